@@ -1,0 +1,27 @@
+#include "state.h"
+
+namespace zarn {
+namespace {
+AdapterState g_state;
+// The current-device record lives as long as the library.
+ZarnDeviceID g_currentDeviceRecord;
+}  // namespace
+
+AdapterState& State() { return g_state; }
+
+void AdapterState::ResetBlock() {
+    sdkLibrary = nullptr;
+    openRecord = ZarnDeviceID{};
+    onDeviceInsertRemove.store(nullptr);
+    onDeviceStatusChange.store(nullptr);
+    onPowerManagement.store(nullptr);
+    onConnect.store(nullptr);
+    onDisconnect.store(nullptr);
+    onDriverInstallUninstall.store(nullptr);
+    sdkVersion.store(0);
+}
+
+// Allocated when the library is loaded, before any export can run.
+[[maybe_unused]] static const bool g_currentDeviceAllocated = (g_state.currentDevice = &g_currentDeviceRecord, true);
+
+}  // namespace zarn

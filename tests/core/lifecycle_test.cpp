@@ -1,0 +1,177 @@
+// Initialising and releasing the adapter: binding the vendor SDK and every
+// way that binding can fail.
+#include <filesystem>
+
+#include "adapter_test.h"
+
+namespace {
+
+class LifecycleTest : public AdapterTest {};
+
+TEST_F(LifecycleTest, QueryInfoWorksBeforeInitAndKeepsStructureSize) {
+    ZarnVersionInfo info;
+    memset(&info, 0xAB, sizeof info);
+    info.StructureSize = 77;
+    EXPECT_EQ(api.ZarnWiMaxSDKQueryInfo(&info), ZARNWIMAX_OK);
+    EXPECT_EQ(Text(info.Name), "MTK WiMAX");
+    EXPECT_EQ(Text(info.Version), "1.6.2.0");
+    EXPECT_EQ(info.StructureSize, 77u);
+    EXPECT_EQ(api.ZarnWiMaxSDKQueryInfo(nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
+    EXPECT_TRUE(ContainsRun(LogMessages(), {"Enter function [ZarnWiMaxSDKQueryInfo].\r\n",
+                                            "Leave function [ZarnWiMaxSDKQueryInfo].\r\n",
+                                            "Enter function [ZarnWiMaxSDKQueryInfo].\r\n",
+                                            "Leave function [ZarnWiMaxSDKQueryInfo].\r\n"}));
+}
+
+TEST_F(LifecycleTest, InitCreatesAndInitialisesTheVendorInstance) {
+    InitSdk();
+    EXPECT_EQ(sim.Calls(), (std::vector<std::string>{"ZarnCreateInterface(IZarnCommonForMTK)", "Init()"}));
+    std::vector<std::string> log = LogMessages();
+    EXPECT_EQ(log, (std::vector<std::string>{"Enter function [ZarnWiMaxSDKInit].\r\n",
+                                             "Leave function [ZarnWiMaxSDKInit].\r\n"}));
+}
+
+TEST_F(LifecycleTest, InitWithNullFirstArgumentLoadsNothing) {
+    int second = 0;
+    EXPECT_EQ(api.ZarnWiMaxSDKInit(nullptr, &second), ZARNWIMAX_ERR_INVALID_PARAM);
+    EXPECT_TRUE(sim.Calls().empty());
+    // Nothing is bound: a vendor call answers as for a missing function.
+    EXPECT_EQ(api.ZarnWiMaxAPIOpen(&device), ZARNWIMAX_ERR_FAILED);
+}
+
+TEST_F(LifecycleTest, UninitEndsTheInstanceAndUnloadsTheLibrary) {
+    InitSdk();
+    sim.SimClearCalls();
+    EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+    EXPECT_EQ(sim.Calls(), (std::vector<std::string>{"Uninit()", "Release()"}));
+    // The adapter no longer reaches the vendor.
+    Log();
+    EXPECT_EQ(api.ZarnWiMaxAPIOpen(&device), ZARNWIMAX_ERR_FAILED);
+    EXPECT_TRUE(ContainsRun(LogMessages(), {"function name CMAPI_Open not found.\r\n"}));
+    EXPECT_TRUE(sim.CallsOf("CMAPI_Open").empty());
+}
+
+TEST_F(LifecycleTest, SecondUninitOnlyLogsEnterAndLeave) {
+    InitSdk();
+    EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+    sim.SimClearCalls();
+    Log();
+    EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+    EXPECT_TRUE(sim.Calls().empty());
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Enter function [ZarnWiMaxSDKUninit].\r\n",
+                                                       "Leave function [ZarnWiMaxSDKUninit].\r\n"}));
+}
+
+TEST_F(LifecycleTest, InitReturningZeroGivesUninitReleaseAndClose) {
+    sim.SimSetInitResult(0);
+    EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
+    EXPECT_EQ(sim.Calls(),
+              (std::vector<std::string>{"ZarnCreateInterface(IZarnCommonForMTK)", "Init()", "Uninit()", "Release()"}));
+    EXPECT_TRUE(ContainsInOrder(LogMessages(), {"CreateZarnCommonWOWForMTK wow init failed.\r\n",
+                                                "-ZarnWiMaxSDKInit failed.\r\n",
+                                                "Leave function [ZarnWiMaxSDKInit].\r\n"}));
+    // The adapter closed its handle: once the test lets go of its own, the
+    // simulator is unloaded.
+    std::string path = hostkit::JoinPath(directory_, hostkit::kVendorFile);
+    sim = SimControl{};
+    simLibrary_.Close();
+    EXPECT_FALSE(hostkit::Library::IsLoaded(path));
+}
+
+TEST_F(LifecycleTest, NullInstanceClosesTheLibrary) {
+    sim.SimSetCreateReturnsNull(1);
+    EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
+    EXPECT_EQ(sim.Calls(), (std::vector<std::string>{"ZarnCreateInterface(IZarnCommonForMTK)"}));
+    EXPECT_TRUE(ContainsInOrder(LogMessages(), {"CreateZarnCommonWOWForMTK create wow instance failed.\r\n",
+                                                "-ZarnWiMaxSDKInit failed.\r\n"}));
+    std::string path = hostkit::JoinPath(directory_, hostkit::kVendorFile);
+    sim = SimControl{};
+    simLibrary_.Close();
+    EXPECT_FALSE(hostkit::Library::IsLoaded(path));
+}
+
+TEST_F(LifecycleTest, MissingCreateInterfaceClosesTheLibrary) {
+    ASSERT_EQ(sim.SimSetMissing("ZarnCreateInterface", 1), 0);
+    EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
+    EXPECT_TRUE(sim.Calls().empty());
+    EXPECT_TRUE(ContainsInOrder(
+        LogMessages(), {"CreateZarnCommonWOW ZarnCreateInterface function is not found in dll.\r\n",
+                        "-ZarnWiMaxSDKInit failed.\r\n"}));
+    ASSERT_EQ(sim.SimSetMissing("ZarnCreateInterface", 0), 0);
+    std::string path = hostkit::JoinPath(directory_, hostkit::kVendorFile);
+    sim = SimControl{};
+    simLibrary_.Close();
+    EXPECT_FALSE(hostkit::Library::IsLoaded(path));
+}
+
+TEST_F(LifecycleTest, AbsentVendorLibraryFailsInitAndEveryVendorCall) {
+    TempDir dir;
+    StageAdapter(dir, /*withSimulator=*/false);
+    LoadFrom(dir.Path(), /*bindSimulator=*/false);
+    EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
+    std::vector<std::string> log = LogMessages();
+    std::string expectedPath = hostkit::JoinPath(dir.Path(), hostkit::kVendorFile);
+    EXPECT_TRUE(ContainsInOrder(log, {"Enter function [ZarnWiMaxSDKInit].\r\n",
+                                      "CreateZarnCommonWOWForMTK load lib " + expectedPath + " failed.\r\n",
+                                      "-ZarnWiMaxSDKInit failed.\r\n", "Leave function [ZarnWiMaxSDKInit].\r\n"}));
+    EXPECT_EQ(api.ZarnWiMaxAPIOpen(&device), ZARNWIMAX_ERR_FAILED);
+    EXPECT_TRUE(ContainsRun(LogMessages(), {"Enter function [ZarnWiMaxAPIOpen].\r\n",
+                                            "function name CMAPI_Open not found.\r\n",
+                                            "__ZARNWIMAX_RETURN Return value = [12] \r\n",
+                                            "Leave function [ZarnWiMaxAPIOpen].\r\n"}));
+    Unload();
+}
+
+TEST_F(LifecycleTest, VendorPathWhoseNarrowFormDoesNotFitIsALoadFailure) {
+    // A directory of about 200 characters that need two bytes each in UTF-8
+    // and have no form at all in a Western code page: its narrow path cannot
+    // be held by the 256-byte conversion.  The adapter must neither cut the
+    // path (which could name another file) nor overrun its buffer.
+    TempDir base;
+    std::string cyrillic;
+    for (int i = 0; i < 40; ++i) cyrillic += "\xD0\x96";  // U+0416
+    std::string deep = base.Path();
+    for (int level = 0; level < 4; ++level) {
+        deep = hostkit::JoinPath(deep, cyrillic);
+        std::filesystem::create_directories(std::filesystem::u8path(deep));
+    }
+    for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, hostkit::kVendorFile}) {
+        std::error_code error;
+        std::filesystem::copy_file(std::filesystem::u8path(hostkit::JoinPath(BinDir(), file)),
+                                   std::filesystem::u8path(hostkit::JoinPath(deep, file)), error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    Unload();
+    hostkit::Library adapter;
+    ASSERT_TRUE(adapter.Open(hostkit::JoinPath(deep, hostkit::kAdapterFile))) << adapter.Error();
+    auto init = adapter.Bind<decltype(&ZarnWiMaxSDKInit)>("ZarnWiMaxSDKInit");
+    auto uninit = adapter.Bind<decltype(&ZarnWiMaxSDKUninit)>("ZarnWiMaxSDKUninit");
+    Log();
+    EXPECT_EQ(init(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
+    std::vector<std::string> log = LogMessages();
+    bool loadFailed = false;
+    for (const std::string& line : log) {
+        loadFailed = loadFailed || (line.rfind("CreateZarnCommonWOWForMTK load lib ", 0) == 0 &&
+                                    line.find(" failed.\r\n") != std::string::npos);
+    }
+    EXPECT_TRUE(loadFailed) << Joined(log);
+    EXPECT_FALSE(hostkit::Library::IsLoaded(hostkit::JoinPath(deep, hostkit::kVendorFile)));
+    uninit();
+}
+
+TEST_F(LifecycleTest, SecondInitReleasesTheFirstBinding) {
+    InitSdk();
+    sim.SimClearCalls();
+    InitSdk();
+    // The earlier instance is ended before the new one is made.
+    EXPECT_EQ(sim.Calls(), (std::vector<std::string>{"Uninit()", "Release()", "ZarnCreateInterface(IZarnCommonForMTK)",
+                                                     "Init()"}));
+    EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+    // Only the test's own reference is left.
+    std::string path = hostkit::JoinPath(directory_, hostkit::kVendorFile);
+    sim = SimControl{};
+    simLibrary_.Close();
+    EXPECT_FALSE(hostkit::Library::IsLoaded(path));
+}
+
+}  // namespace

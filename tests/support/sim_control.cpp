@@ -1,0 +1,48 @@
+#include "sim_control.h"
+
+#include <sstream>
+
+bool SimControl::Bind(const hostkit::Library& library) {
+#define ZARN_SIM_BIND(name) name = library.Bind<decltype(name)>(#name);
+    ZARN_SIM_BIND(SimReset)
+    ZARN_SIM_BIND(SimSetResult)
+    ZARN_SIM_BIND(SimClearResult)
+    ZARN_SIM_BIND(SimSetMissing)
+    ZARN_SIM_BIND(SimSetInitResult)
+    ZARN_SIM_BIND(SimSetCreateReturnsNull)
+    ZARN_SIM_BIND(SimSetRecord)
+    ZARN_SIM_BIND(SimGetReceived)
+    ZARN_SIM_BIND(SimGetCallLog)
+    ZARN_SIM_BIND(SimClearCalls)
+    ZARN_SIM_BIND(SimShutdown)
+#undef ZARN_SIM_BIND
+    return SimReset && SimSetResult && SimClearResult && SimSetMissing && SimSetInitResult &&
+           SimSetCreateReturnsNull && SimSetRecord && SimGetReceived && SimGetCallLog && SimClearCalls;
+}
+
+std::vector<uint8_t> SimControl::Received(const char* function) const {
+    int size = SimGetReceived(function, nullptr, 0);
+    if (size <= 0) return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    SimGetReceived(function, bytes.data(), size);
+    return bytes;
+}
+
+std::vector<std::string> SimControl::Calls() const {
+    int size = SimGetCallLog(nullptr, 0);
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    SimGetCallLog(&text[0], size + 1);
+    text.resize(static_cast<size_t>(size));
+    std::vector<std::string> calls;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) calls.push_back(line);
+    return calls;
+}
+
+std::vector<std::string> SimControl::CallsOf(const std::string& function) const {
+    std::vector<std::string> out;
+    for (const std::string& call : Calls()) {
+        if (call.compare(0, function.size() + 1, function + "(") == 0) out.push_back(call);
+    }
+    return out;
+}

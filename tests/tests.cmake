@@ -1,0 +1,1 @@
+zarn_add_test(core_lifecycle_test core/lifecycle_test.cpp)

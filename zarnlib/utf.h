@@ -1,0 +1,13 @@
+// UTF-8 / UTF-16 conversions of the support library's Linux side.
+#pragma once
+
+#include <string>
+
+#include "zarnwimax.h"
+
+namespace zarnlib {
+
+std::string ToUtf8(const ZarnWChar* text);
+std::u16string ToUtf16(const std::string& text);
+
+}  // namespace zarnlib

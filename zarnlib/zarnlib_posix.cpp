@@ -1,0 +1,223 @@
+// The support library on Linux: dlopen/dlsym/dladdr, and the network
+// adapters from getifaddrs, /proc/net/route and /sys/class/net.
+#include <dlfcn.h>
+#include <ifaddrs.h>
+#include <limits.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netpacket/packet.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "utf.h"
+#include "zarnlib_api.h"
+
+namespace zarnlib {
+
+std::string ToUtf8(const ZarnWChar* text) {
+    std::string out;
+    for (size_t i = 0; text && text[i]; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string ToUtf16(const std::string& text) {
+    std::u16string out;
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        char32_t c = s[i];
+        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
+        bool ok = extra < 4 && i + extra < n;
+        if (ok && extra) {
+            c &= (0x3F >> extra);
+            for (size_t k = 1; k <= extra && ok; ++k) {
+                ok = (s[i + k] & 0xC0) == 0x80;
+                c = (c << 6) | (s[i + k] & 0x3F);
+            }
+        }
+        if (!ok) {
+            c = 0xFFFD;
+            extra = 0;
+        }
+        i += extra + 1;
+        if (c < 0x10000) {
+            out += static_cast<char16_t>(c);
+        } else {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        }
+    }
+    return out;
+}
+
+}  // namespace zarnlib
+
+using zarnlib::ToUtf16;
+
+namespace {
+
+struct Interface {
+    bool found = false;
+    bool hasMac = false;
+    uint8_t mac[6] = {};
+    bool hasIpv4 = false;
+    in_addr address{};
+    in_addr netmask{};
+    unsigned index = 0;
+};
+
+Interface FindInterface(const char* name) {
+    Interface result;
+    if (!name || !*name) return result;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return result;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_name || std::strcmp(a->ifa_name, name) != 0) continue;
+        result.found = true;
+        if (!a->ifa_addr) continue;
+        if (a->ifa_addr->sa_family == AF_INET && !result.hasIpv4) {
+            result.hasIpv4 = true;
+            result.address = reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr;
+            if (a->ifa_netmask) result.netmask = reinterpret_cast<sockaddr_in*>(a->ifa_netmask)->sin_addr;
+        } else if (a->ifa_addr->sa_family == AF_PACKET) {
+            auto* link = reinterpret_cast<sockaddr_ll*>(a->ifa_addr);
+            if (link->sll_halen >= 6) {
+                std::memcpy(result.mac, link->sll_addr, 6);
+                result.hasMac = true;
+            }
+        }
+    }
+    freeifaddrs(list);
+    result.index = if_nametoindex(name);
+    return result;
+}
+
+void PutAddress(char (&text)[128], in_addr address) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&address);
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+}
+
+// The default gateway of the interface, from the kernel's routing table.
+bool FindGateway(const char* name, in_addr& gateway) {
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);  // header
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string iface, destination, via;
+        fields >> iface >> destination >> via;
+        if (iface == name && destination == "00000000") {
+            unsigned long value = std::strtoul(via.c_str(), nullptr, 16);
+            gateway.s_addr = static_cast<in_addr_t>(value);  // the table is in network order
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZARNLIB_API int zarn_lib_open(const char* path, int /*flags*/, void** handle) {
+    if (!handle) return -1;
+    *handle = path ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    return *handle ? 0 : -1;
+}
+
+ZARNLIB_API int zarn_lib_symbol(void* handle, const char* name, void** function) {
+    if (!function) return -1;
+    *function = nullptr;
+    if (!handle || !name) return -1;
+    *function = dlsym(handle, name);
+    return *function ? 0 : -1;
+}
+
+ZARNLIB_API int zarn_lib_close(void* handle) {
+    if (!handle) return -1;
+    return dlclose(handle) == 0 ? 0 : -1;
+}
+
+// The module is named by any address inside it; null names the program.
+ZARNLIB_API int zarn_get_modulefilename(void* module, ZarnWChar* buffer, int size) {
+    if (!buffer || size <= 0) return 0;
+    buffer[0] = 0;
+    std::string path;
+    Dl_info info{};
+    if (module && dladdr(module, &info) && info.dli_fname && *info.dli_fname) {
+        path = info.dli_fname;
+    } else {
+        char self[PATH_MAX] = {};
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0) path.assign(self, static_cast<size_t>(n));
+    }
+    if (!path.empty() && path[0] != '/') {
+        char resolved[PATH_MAX];
+        if (realpath(path.c_str(), resolved)) path = resolved;
+    }
+    std::u16string wide = ToUtf16(path);
+    size_t n = wide.size() < static_cast<size_t>(size) ? wide.size() : static_cast<size_t>(size) - 1;
+    std::memcpy(buffer, wide.data(), n * sizeof(ZarnWChar));
+    buffer[n] = 0;
+    return static_cast<int>(n);
+}
+
+ZARNLIB_API int os_net_get_ipinfo(const char* name, NetIpInfo* info) {
+    if (!info) return -1;
+    Interface iface = FindInterface(name);
+    if (!iface.found) return -1;
+    if (iface.hasMac) std::memcpy(info->MacAddress, iface.mac, 6);
+    if (iface.hasIpv4) {
+        PutAddress(info->IpAddress, iface.address);
+        PutAddress(info->SubnetMask, iface.netmask);
+    }
+    in_addr gateway{};
+    if (FindGateway(name, gateway)) PutAddress(info->Gateway, gateway);
+    info->ExtraValue = iface.index;
+    return 0;
+}
+
+// The link speed the kernel reports, in bits per second; an interface
+// without one (such as lo) has 0.
+ZARNLIB_API int os_net_get_bitrate(const char* name, uint32_t* bitRate) {
+    if (!bitRate) return -1;
+    if (!FindInterface(name).found) return -1;
+    *bitRate = 0;
+    std::ifstream speedFile(std::string("/sys/class/net/") + name + "/speed");
+    long long megabits = 0;
+    if (speedFile >> megabits && megabits > 0) {
+        unsigned long long bits = static_cast<unsigned long long>(megabits) * 1000000ull;
+        *bitRate = bits > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bits);
+    }
+    return 0;
+}
+
+}  // extern "C"
