@@ -38,11 +38,13 @@ class Simulator {
 public:
     static Simulator& Get();
 
-    // Records "name(args)" and returns the result set for name (default 0).
-    int32_t Enter(const char* name, const std::string& args);
+    // Records "name(args)" and returns the result set for name, else the
+    // model's result for `input`, else 0.
+    int32_t Enter(const char* name, const std::string& args, const void* input = nullptr, size_t size = 0);
     // The result set for name, if any.
     bool ConfiguredResult(const char* name, int32_t& result);
-    // Copies the preset record of name into `record` (at most `size` bytes).
+    // Copies the preset record of name into `record` (at most `size` bytes),
+    // or lets the model fill it.
     bool Fill(const char* name, void* record, size_t size);
     // Keeps the bytes the adapter handed to name, for tests to read.
     void Receive(const char* name, const void* data, size_t size);
@@ -67,6 +69,32 @@ private:
     std::map<std::string, std::vector<uint8_t>> received_;
     std::vector<std::string> calls_;
 };
+
+// ---- The scenario model -------------------------------------------------
+// What the modem does when a test has not preset a record or a result: a
+// simulated network (sim_model*.cpp).  Enabled when the library loads;
+// SimReset switches it off, so tests start from an empty modem whose
+// records stay zero unless preset.
+bool ModelEnabled();
+void SetModelEnabled(bool enabled);
+// Fills `record` for `function`; false when the model has nothing to say.
+bool ModelFill(const char* function, void* record, size_t size);
+// The model's result for `function` given what the adapter handed over
+// (`input`, `size` bytes, may be null); false for "0, success".
+bool ModelResult(const char* function, const void* input, size_t size, int32_t& result);
+
+// ---- Events from the simulator's own thread ---------------------------------
+enum class EventKind { StatusChange, DeviceChange, NetworkConnect, NetworkDisconnect };
+struct Event {
+    EventKind kind = EventKind::StatusChange;
+    uint32_t deviceIndex = 0;
+    uint32_t state = 0;   // VendorStatusEvent.State
+    uint32_t detail = 0;  // VendorStatusEvent.Detail
+    uint32_t value = 0;   // the device-change value
+};
+// Queues an event for the event thread, which calls the registered relay
+// after `delayMs` (sim_events.cpp).
+void QueueEvent(const Event& event, int delayMs = 0);
 
 // Hides or shows one of the library's own exports, so that looking it up by
 // name finds nothing (the export's name is altered in the loaded image).

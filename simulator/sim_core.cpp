@@ -14,11 +14,14 @@ Simulator& Simulator::Get() {
     return instance;
 }
 
-int32_t Simulator::Enter(const char* name, const std::string& args) {
+int32_t Simulator::Enter(const char* name, const std::string& args, const void* input, size_t size) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     calls_.push_back(std::string(name) + "(" + args + ")");
     auto it = results_.find(name);
-    return it == results_.end() ? 0 : it->second;
+    if (it != results_.end()) return it->second;
+    int32_t result = 0;
+    if (ModelEnabled() && ModelResult(name, input, size, result)) return result;
+    return 0;
 }
 
 bool Simulator::ConfiguredResult(const char* name, int32_t& result) {
@@ -31,8 +34,9 @@ bool Simulator::ConfiguredResult(const char* name, int32_t& result) {
 
 bool Simulator::Fill(const char* name, void* record, size_t size) {
     std::lock_guard<std::recursive_mutex> guard(lock);
+    if (!record) return false;
     auto it = presets_.find(name);
-    if (it == presets_.end() || !record) return false;
+    if (it == presets_.end()) return ModelEnabled() && ModelFill(name, record, size);
     std::memcpy(record, it->second.data(), it->second.size() < size ? it->second.size() : size);
     return true;
 }
@@ -51,6 +55,7 @@ void Simulator::Reset() {
     calls_.clear();
     initResult = 1;
     createReturnsNull = false;
+    SetModelEnabled(false);
 }
 
 void Simulator::SetResult(const char* name, int32_t result) {

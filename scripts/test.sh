@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the win32 and native presets and runs both test suites.  Fails when
+# either suite fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh || exit 1
+export WINEDEBUG=-all
+
+status=0
+for preset in win32 native; do
+  echo "== $preset: configure and build"
+  if cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$(nproc)"; then
+    echo "== $preset: tests"
+    ctest --preset "$preset" || status=1
+  else
+    echo "== $preset: build failed"
+    status=1
+  fi
+done
+wineserver -k 2>/dev/null || true
+exit $status
