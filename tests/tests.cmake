@@ -1,3 +1,8 @@
 # Test programs of the adapter core and the platform pieces.
 zarn_add_test(core_lifecycle_test core/lifecycle_test.cpp)
+zarn_add_test(core_log_test core/log_test.cpp)
+zarn_add_test(core_results_test core/results_test.cpp)
+zarn_add_test(core_api_open_test core/api_open_test.cpp)
 zarn_add_test(export_table_test core/export_table_test.cpp)
+zarn_add_test(support_library_test core/support_library_test.cpp)
+zarn_add_test(core_internal_test core/internal_test.cpp LINK_ADAPTER)

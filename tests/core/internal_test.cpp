@@ -1,0 +1,143 @@
+// What only shows from inside the adapter: the formatter, line caps before
+// the platform delivers a line, and allocation failures.
+#include <cstring>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "format.h"
+#include "log.h"
+#include "memory.h"
+#include "platform.h"
+#include "state.h"
+#include "zarnwimax.h"
+
+namespace {
+
+std::mutex g_seenLock;
+std::vector<std::u16string> g_seenWide;
+std::vector<std::string> g_seenNarrow;
+
+void Observe(const ZarnWChar* wide, const char* narrow) {
+    std::lock_guard<std::mutex> guard(g_seenLock);
+    if (wide) g_seenWide.emplace_back(wide);
+    if (narrow) g_seenNarrow.emplace_back(narrow);
+}
+
+class InternalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::lock_guard<std::mutex> guard(g_seenLock);
+        g_seenWide.clear();
+        g_seenNarrow.clear();
+        zarn::platform::SetDebugOutputObserver(&Observe);
+        ZarnSetLog(15, ZARNWIMAX_LOG_SINK_DEBUGGER);
+    }
+    void TearDown() override {
+        zarn::platform::SetDebugOutputObserver(nullptr);
+        zarn::FailAllocationAfter(-1);
+        ZarnWiMaxSDKUninit();
+    }
+};
+
+struct NarrowCase {
+    const char* format;
+    int a;
+    const char* text;
+    const char* expected;
+};
+
+std::string FormatCase(const NarrowCase& c) {
+    char out[64];
+    if (strchr(c.format, 's')) zarn::Format(out, sizeof out, c.format, c.text);
+    else zarn::Format(out, sizeof out, c.format, c.a);
+    return out;
+}
+
+TEST_F(InternalTest, FormatsTheConversionsTheAdapterUses) {
+    const NarrowCase cases[] = {
+        {"%d", -42, nullptr, "-42"},       {"%06d", 1234, nullptr, "001234"}, {"%03d", 7, nullptr, "007"},
+        {"%02x", 10, nullptr, "0a"},       {"%02X", 171, nullptr, "AB"},      {"%.2x", 5, nullptr, "05"},
+        {"%u", -1, nullptr, "4294967295"}, {"[%5d]", 42, nullptr, "[   42]"}, {"[%-4d]", 1, nullptr, "[1   ]"},
+        {"%x", 0, nullptr, "0"},           {"100%%", 0, nullptr, "100%"},     {"%s!", 0, "abc", "abc!"},
+        {"[%5s]", 0, "ab", "[   ab]"},     {"%.2s", 0, "abcdef", "ab"},       {"%s", 0, nullptr, "(null)"},
+        {"%q", 0, nullptr, "%q"},
+    };
+    for (const NarrowCase& c : cases) EXPECT_EQ(FormatCase(c), c.expected) << c.format;
+}
+
+TEST_F(InternalTest, StringConversionsFollowTheFormatsWidth) {
+    ZarnWChar wide[32];
+    zarn::Format(wide, 32, u"<%s|%S>", u"wide", "narrow");
+    EXPECT_EQ(std::u16string(wide), u"<wide|narrow>");
+    char narrow[32];
+    zarn::Format(narrow, sizeof narrow, "<%s|%S>", "narrow", u"wide");
+    EXPECT_STREQ(narrow, "<narrow|wide>");
+    zarn::Format(narrow, sizeof narrow, "<%hs|%ls>", "n", u"w");
+    EXPECT_STREQ(narrow, "<n|w>");
+}
+
+TEST_F(InternalTest, FormatNeverWritesPastItsRoom) {
+    char out[8];
+    memset(out, '#', sizeof out);
+    size_t n = zarn::Format(out, 5, "%s", "abcdefgh");
+    EXPECT_EQ(n, 4u);
+    EXPECT_STREQ(out, "abcd");
+    EXPECT_EQ(out[5], '#');
+    ZarnWChar wide[8];
+    for (auto& c : wide) c = u'#';
+    zarn::Format(wide, 3, u"%06d", 5);
+    EXPECT_EQ(std::u16string(wide), u"00");
+    EXPECT_EQ(wide[3], u'#');
+    EXPECT_EQ(zarn::Format(out, 0, "%d", 5), 0u);
+    EXPECT_EQ(out[0], 'a');
+}
+
+TEST_F(InternalTest, NarrowLineHoldsExactly4000Characters) {
+    std::string message(5000, 'n');
+    zarn::WriteLogA(zarn::LOG_LEVEL_ERROR, "%s", message.c_str());
+    std::lock_guard<std::mutex> guard(g_seenLock);
+    ASSERT_EQ(g_seenNarrow.size(), 1u);
+    EXPECT_EQ(g_seenNarrow[0].size(), 4000u);
+    EXPECT_EQ(g_seenNarrow[0].rfind("ZarnWiMaxForMTK<4:", 0), 0u);
+    EXPECT_EQ(g_seenNarrow[0].back(), 'n');
+}
+
+TEST_F(InternalTest, WideLineIsCutTo7999Characters) {
+    std::u16string message(9000, u'w');
+    zarn::WriteLogW(zarn::LOG_LEVEL_ERROR, u"%s", message.c_str());
+    std::lock_guard<std::mutex> guard(g_seenLock);
+    ASSERT_EQ(g_seenWide.size(), 1u);
+    EXPECT_EQ(g_seenWide[0].size(), 7999u);
+    EXPECT_EQ(g_seenWide[0].back(), u'w');
+}
+
+TEST_F(InternalTest, ShortLinesAreWholeAndMaskedLinesAreNotFormatted) {
+    zarn::WriteLogA(zarn::LOG_LEVEL_DETAIL, "value %d\r\n", 5);
+    ZarnSetLog(0, ZARNWIMAX_LOG_SINK_DEBUGGER);
+    zarn::WriteLogW(zarn::LOG_LEVEL_ERROR, u"hidden %d", 1);
+    std::lock_guard<std::mutex> guard(g_seenLock);
+    ASSERT_EQ(g_seenNarrow.size(), 1u);
+    EXPECT_NE(g_seenNarrow[0].find("] value 5\r\n"), std::string::npos);
+    EXPECT_TRUE(g_seenWide.empty());
+}
+
+TEST_F(InternalTest, FailedAutoProvisioningAllocationFailsInit) {
+    int reserved = 0;
+    zarn::FailAllocationAfter(0);
+    EXPECT_EQ(ZarnWiMaxSDKInit(&reserved, nullptr), ZARNWIMAX_ERR_FAILED);
+    EXPECT_EQ(zarn::State().pGlobalAutoProvInfo, nullptr);
+    EXPECT_EQ(zarn::State().sdkLibrary, nullptr);
+}
+
+TEST_F(InternalTest, AutoProvisioningBufferIsClearedWhenAllocated) {
+    int reserved = 0;
+    ASSERT_EQ(ZarnWiMaxSDKInit(&reserved, nullptr), ZARNWIMAX_OK);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(zarn::State().pGlobalAutoProvInfo);
+    ASSERT_NE(bytes, nullptr);
+    for (size_t i = 0; i < sizeof(ZarnAutoProvInfo); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
+    EXPECT_EQ(ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+    EXPECT_EQ(zarn::State().pGlobalAutoProvInfo, nullptr);
+}
+
+}  // namespace
