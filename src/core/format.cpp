@@ -25,7 +25,7 @@ struct Output {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false, zero = false, plus = false, space = false, alt = false;
     int width = 0;
     int precision = -1;
@@ -40,23 +40,23 @@ size_t TextLength(const Ch* text, int precision) {
 }
 
 template <typename Ch, typename Src>
-void PutPadded(Output<Ch>& out, const Spec& spec, const Src* text, size_t length) {
-    int pad = spec.width > static_cast<int>(length) ? spec.width - static_cast<int>(length) : 0;
-    if (!spec.left) out.Repeat(Ch(' '), pad);
+void PutPadded(Output<Ch>& out, const Conversion& conv, const Src* text, size_t length) {
+    int pad = conv.width > static_cast<int>(length) ? conv.width - static_cast<int>(length) : 0;
+    if (!conv.left) out.Repeat(Ch(' '), pad);
     for (size_t i = 0; i < length && !out.Full(); ++i) out.Put(static_cast<Ch>(text[i]));
-    if (spec.left) out.Repeat(Ch(' '), pad);
+    if (conv.left) out.Repeat(Ch(' '), pad);
 }
 
 // A string of the other width, converted in the ANSI code page in chunks so
 // that nothing is allocated.
-void PutConverted(Output<ZarnWChar>& out, const Spec& spec, const char* text) {
-    size_t length = TextLength(text, spec.precision);
+void PutConverted(Output<ZarnWChar>& out, const Conversion& conv, const char* text) {
+    size_t length = TextLength(text, conv.precision);
     bool ascii = true;
     for (size_t i = 0; i < length; ++i) ascii = ascii && static_cast<unsigned char>(text[i]) < 0x80;
-    if (ascii) return PutPadded(out, spec, text, length);
+    if (ascii) return PutPadded(out, conv, text, length);
     ZarnWChar chunk[256];
     size_t done = 0;
-    Spec plain;
+    Conversion plain;
     while (done < length && !out.Full()) {
         size_t take = length - done < 256 ? length - done : 256;
         // Never split a multi-byte sequence: end the chunk after an ASCII byte.
@@ -67,14 +67,14 @@ void PutConverted(Output<ZarnWChar>& out, const Spec& spec, const char* text) {
     }
 }
 
-void PutConverted(Output<char>& out, const Spec& spec, const ZarnWChar* text) {
-    size_t length = TextLength(text, spec.precision);
+void PutConverted(Output<char>& out, const Conversion& conv, const ZarnWChar* text) {
+    size_t length = TextLength(text, conv.precision);
     bool ascii = true;
     for (size_t i = 0; i < length; ++i) ascii = ascii && text[i] < 0x80;
-    if (ascii) return PutPadded(out, spec, text, length);
+    if (ascii) return PutPadded(out, conv, text, length);
     char chunk[512];
     size_t done = 0;
-    Spec plain;
+    Conversion plain;
     while (done < length && !out.Full()) {
         size_t take = length - done < 128 ? length - done : 128;
         if (done + take < length && text[done + take - 1] >= 0xD800 && text[done + take - 1] < 0xDC00) --take;
@@ -85,7 +85,7 @@ void PutConverted(Output<char>& out, const Spec& spec, const ZarnWChar* text) {
 }
 
 template <typename Ch>
-void PutInteger(Output<Ch>& out, const Spec& spec, uint64_t magnitude, bool negative, unsigned base, bool upper) {
+void PutInteger(Output<Ch>& out, const Conversion& conv, uint64_t magnitude, bool negative, unsigned base, bool upper) {
     char digits[32];
     int count = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -93,20 +93,20 @@ void PutInteger(Output<Ch>& out, const Spec& spec, uint64_t magnitude, bool nega
         digits[count++] = set[magnitude % base];
         magnitude /= base;
     } while (magnitude);
-    if (spec.precision == 0 && count == 1 && digits[0] == '0') count = 0;
-    int zeros = spec.precision > count ? spec.precision - count : 0;
-    char sign = negative ? '-' : spec.plus ? '+' : spec.space ? ' ' : 0;
-    const char* prefix = (spec.alt && base == 16) ? (upper ? "0X" : "0x") : "";
+    if (conv.precision == 0 && count == 1 && digits[0] == '0') count = 0;
+    int zeros = conv.precision > count ? conv.precision - count : 0;
+    char sign = negative ? '-' : conv.plus ? '+' : conv.space ? ' ' : 0;
+    const char* prefix = (conv.alt && base == 16) ? (upper ? "0X" : "0x") : "";
     int body = count + zeros + (sign ? 1 : 0) + static_cast<int>(strlen(prefix));
-    int pad = spec.width > body ? spec.width - body : 0;
-    bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
-    if (!spec.left && !zeroPad) out.Repeat(Ch(' '), pad);
+    int pad = conv.width > body ? conv.width - body : 0;
+    bool zeroPad = conv.zero && !conv.left && conv.precision < 0;
+    if (!conv.left && !zeroPad) out.Repeat(Ch(' '), pad);
     if (sign) out.Put(Ch(sign));
     for (const char* p = prefix; *p; ++p) out.Put(Ch(*p));
     if (zeroPad) out.Repeat(Ch('0'), pad);
     out.Repeat(Ch('0'), zeros);
     while (count > 0) out.Put(Ch(digits[--count]));
-    if (spec.left) out.Repeat(Ch(' '), pad);
+    if (conv.left) out.Repeat(Ch(' '), pad);
 }
 
 template <typename Ch>
@@ -120,72 +120,72 @@ size_t FormatImpl(Ch* buffer, size_t room, const Ch* format, va_list args) {
             continue;
         }
         const Ch* start = p++;
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
-            if (*p == Ch('-')) spec.left = true;
-            else if (*p == Ch('0')) spec.zero = true;
-            else if (*p == Ch('+')) spec.plus = true;
-            else if (*p == Ch(' ')) spec.space = true;
-            else if (*p == Ch('#')) spec.alt = true;
+            if (*p == Ch('-')) conv.left = true;
+            else if (*p == Ch('0')) conv.zero = true;
+            else if (*p == Ch('+')) conv.plus = true;
+            else if (*p == Ch(' ')) conv.space = true;
+            else if (*p == Ch('#')) conv.alt = true;
             else break;
         }
         if (*p == Ch('*')) {
-            spec.width = va_arg(args, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            conv.width = va_arg(args, int);
+            if (conv.width < 0) {
+                conv.left = true;
+                conv.width = -conv.width;
             }
             ++p;
         } else {
-            while (*p >= Ch('0') && *p <= Ch('9')) spec.width = spec.width * 10 + (*p++ - Ch('0'));
+            while (*p >= Ch('0') && *p <= Ch('9')) conv.width = conv.width * 10 + (*p++ - Ch('0'));
         }
         if (*p == Ch('.')) {
             ++p;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*p == Ch('*')) {
-                spec.precision = va_arg(args, int);
+                conv.precision = va_arg(args, int);
                 ++p;
             } else {
-                while (*p >= Ch('0') && *p <= Ch('9')) spec.precision = spec.precision * 10 + (*p++ - Ch('0'));
+                while (*p >= Ch('0') && *p <= Ch('9')) conv.precision = conv.precision * 10 + (*p++ - Ch('0'));
             }
         }
         bool forceNarrow = false, forceWide = false;
         if (*p == Ch('h')) {
             ++p;
-            spec.length = Spec::kShort;
+            conv.length = Conversion::kShort;
             forceNarrow = true;
             if (*p == Ch('h')) {
                 ++p;
-                spec.length = Spec::kChar;
+                conv.length = Conversion::kChar;
             }
         } else if (*p == Ch('l')) {
             ++p;
-            spec.length = Spec::kLong;
+            conv.length = Conversion::kLong;
             forceWide = true;
             if (*p == Ch('l')) {
                 ++p;
-                spec.length = Spec::kLongLong;
+                conv.length = Conversion::kLongLong;
             }
         } else if (*p == Ch('z')) {
             ++p;
-            spec.length = Spec::kSize;
+            conv.length = Conversion::kSize;
         } else if (p[0] == Ch('I') && p[1] == Ch('6') && p[2] == Ch('4')) {
             p += 3;
-            spec.length = Spec::kLongLong;
+            conv.length = Conversion::kLongLong;
         }
         Ch conversion = *p;
         switch (conversion) {
             case Ch('d'):
             case Ch('i'): {
                 int64_t value;
-                if (spec.length == Spec::kLongLong) value = va_arg(args, long long);
-                else if (spec.length == Spec::kSize) value = static_cast<int64_t>(va_arg(args, ptrdiff_t));
-                else if (spec.length == Spec::kLong) value = va_arg(args, long);
+                if (conv.length == Conversion::kLongLong) value = va_arg(args, long long);
+                else if (conv.length == Conversion::kSize) value = static_cast<int64_t>(va_arg(args, ptrdiff_t));
+                else if (conv.length == Conversion::kLong) value = va_arg(args, long);
                 else value = va_arg(args, int);
-                if (spec.length == Spec::kShort) value = static_cast<short>(value);
-                if (spec.length == Spec::kChar) value = static_cast<signed char>(value);
+                if (conv.length == Conversion::kShort) value = static_cast<short>(value);
+                if (conv.length == Conversion::kChar) value = static_cast<signed char>(value);
                 uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-                PutInteger(out, spec, magnitude, value < 0, 10, false);
+                PutInteger(out, conv, magnitude, value < 0, 10, false);
                 break;
             }
             case Ch('u'):
@@ -193,18 +193,18 @@ size_t FormatImpl(Ch* buffer, size_t room, const Ch* format, va_list args) {
             case Ch('X'):
             case Ch('o'): {
                 uint64_t value;
-                if (spec.length == Spec::kLongLong) value = va_arg(args, unsigned long long);
-                else if (spec.length == Spec::kSize) value = va_arg(args, size_t);
-                else if (spec.length == Spec::kLong) value = va_arg(args, unsigned long);
+                if (conv.length == Conversion::kLongLong) value = va_arg(args, unsigned long long);
+                else if (conv.length == Conversion::kSize) value = va_arg(args, size_t);
+                else if (conv.length == Conversion::kLong) value = va_arg(args, unsigned long);
                 else value = va_arg(args, unsigned int);
-                if (spec.length == Spec::kShort) value = static_cast<unsigned short>(value);
-                if (spec.length == Spec::kChar) value = static_cast<unsigned char>(value);
+                if (conv.length == Conversion::kShort) value = static_cast<unsigned short>(value);
+                if (conv.length == Conversion::kChar) value = static_cast<unsigned char>(value);
                 unsigned base = conversion == Ch('o') ? 8 : conversion == Ch('u') ? 10 : 16;
-                PutInteger(out, spec, value, false, base, conversion == Ch('X'));
+                PutInteger(out, conv, value, false, base, conversion == Ch('X'));
                 break;
             }
             case Ch('p'): {
-                Spec pointer = spec;
+                Conversion pointer = conv;
                 pointer.alt = false;
                 pointer.zero = true;
                 pointer.width = static_cast<int>(2 * sizeof(void*));
@@ -213,7 +213,7 @@ size_t FormatImpl(Ch* buffer, size_t room, const Ch* format, va_list args) {
             }
             case Ch('c'): {
                 Ch c = static_cast<Ch>(va_arg(args, int));
-                PutPadded(out, spec, &c, 1);
+                PutPadded(out, conv, &c, 1);
                 break;
             }
             case Ch('s'):
@@ -225,12 +225,12 @@ size_t FormatImpl(Ch* buffer, size_t room, const Ch* format, va_list args) {
                     const Ch* text = va_arg(args, const Ch*);
                     static const Ch kNull[] = {Ch('('), Ch('n'), Ch('u'), Ch('l'), Ch('l'), Ch(')'), Ch(0)};
                     if (!text) text = kNull;
-                    PutPadded(out, spec, text, TextLength(text, spec.precision));
+                    PutPadded(out, conv, text, TextLength(text, conv.precision));
                 } else {
                     const Other* text = va_arg(args, const Other*);
                     static const Other kNull[] = {Other('('), Other('n'), Other('u'), Other('l'),
                                                   Other('l'), Other(')'), Other(0)};
-                    PutConverted(out, spec, text ? text : kNull);
+                    PutConverted(out, conv, text ? text : kNull);
                 }
                 break;
             }
