@@ -5,3 +5,5 @@ zarn_add_test(network_operator_name_test network/operator_name_test.cpp ${_netwo
 zarn_add_test(network_list_test network/network_list_test.cpp ${_network_support})
 zarn_add_test(network_connect_test network/connect_test.cpp ${_network_support})
 zarn_add_test(network_connect_parameters_test network/connect_parameters_test.cpp ${_network_support})
+zarn_add_test(network_device_control_test network/device_control_test.cpp ${_network_support})
+zarn_add_test(network_linked_test network/linked_test.cpp ${_network_support} LINK_ADAPTER)
