@@ -15,6 +15,8 @@ const std::vector<std::string> kCoreExports = {
     "ZarnWiMaxDeviceClose", "ZarnWiMaxControlPower", "ZarnWiMaxGetDeviceStatus",
 };
 const std::vector<std::string> kNetworkExports = {
+    "ZarnWiMaxGetNetworkList", "ZarnWiMaxGetConnectedNSP", "ZarnWiMaxSetConnectParamters", "ZarnWiMaxGetProfileList",
+    "ZarnWiMaxSetSelectProfile", "ZarnWiMaxConnectToNetwork", "ZarnWiMaxDisconnectFromNetwork",
 };
 const std::vector<std::string> kInfoExports = {
 };

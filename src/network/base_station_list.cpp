@@ -1,0 +1,32 @@
+#include "base_station_list.h"
+
+#include <string.h>
+
+#include "memory.h"
+#include "vendor_binding.h"
+
+namespace zarn {
+
+CBaseStationList::CBaseStationList() {
+    list_ = static_cast<VendorNetworkList*>(AllocateBuffer(sizeof(VendorNetworkList)));
+    if (list_) memset(list_, 0, sizeof(VendorNetworkList));
+}
+
+CBaseStationList::~CBaseStationList() { FreeBuffer(list_); }
+
+bool CBaseStationList::Fetch(int32_t& vendorResult) {
+    using GetNetworkListFn = int32_t(VENDOR_CALL*)(int32_t device, VendorNetworkList* list, uint32_t size);
+    auto getNetworkList = ResolveVendorFunction<GetNetworkListFn>("CMAPI_GetNetworkList");
+    if (!getNetworkList) return false;
+    vendorResult = getNetworkList(vendor::kDevice, list_, sizeof(VendorNetworkList));
+    return true;
+}
+
+int CBaseStationList::Count() const {
+    int32_t number = list_->BsNumber;
+    if (number < 0) return 0;
+    if (number > VENDOR_MAX_BS) return VENDOR_MAX_BS;
+    return number;
+}
+
+}  // namespace zarn
