@@ -47,6 +47,10 @@ bool CreateZarnCommonWOWForMTK() {
     ZarnWChar modulePath[kModulePathRoom] = {};
     zarn_get_modulefilename(state.moduleHandle, modulePath, static_cast<int>(kModulePathRoom));
     modulePath[kModulePathRoom - 1] = 0;
+    // A module name that fills its whole buffer may have been cut, and its
+    // last separator could then belong to an ancestor directory: the library
+    // found there would not be the one beside the adapter.
+    bool moduleNameCut = Length(modulePath) >= kModulePathRoom - 1;
     // The directory: up to the last separator at a position of at least 1.
     size_t cut = 0;
     for (size_t i = 1; modulePath[i]; ++i) {
@@ -62,7 +66,7 @@ bool CreateZarnCommonWOWForMTK() {
     // failure, never a cut path that could name another file.
     char narrowPath[kNarrowPathRoom] = {};
     size_t converted = platform::WideToLocale(narrowPath, libraryPath, kNarrowPathRoom);
-    bool fits = converted != static_cast<size_t>(-1) && converted < kNarrowPathRoom;
+    bool fits = !moduleNameCut && converted != static_cast<size_t>(-1) && converted < kNarrowPathRoom;
     if (fits) zarn_lib_open(narrowPath, 0, &state.sdkLibrary);
     if (!state.sdkLibrary) {
         WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOWForMTK load lib %s failed.\r\n", libraryPath);

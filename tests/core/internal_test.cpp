@@ -1,13 +1,16 @@
 // What only shows from inside the adapter: the formatter, line caps before
 // the platform delivers a line, and allocation failures.
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 
 #include <gtest/gtest.h>
 
+#include "adapter_test.h"
 #include "format.h"
 #include "log.h"
 #include "memory.h"
+#include "module_probe.h"
 #include "platform.h"
 #include "state.h"
 #include "zarnwimax.h"
@@ -138,6 +141,39 @@ TEST_F(InternalTest, AutoProvisioningBufferIsClearedWhenAllocated) {
     for (size_t i = 0; i < sizeof(ZarnAutoProvInfo); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
     EXPECT_EQ(ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
     EXPECT_EQ(zarn::State().pGlobalAutoProvInfo, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The adapter's module name fills its 260-character buffer when the adapter
+// lives deep enough: cut there, its last separator is an ancestor's, and a
+// vendor library planted in that ancestor must not be loaded.
+TEST_F(InternalTest, CutModuleNameIsALoadFailureNotAnAncestorsLibrary) {
+    TempDir base;
+    std::string ancestor = hostkit::JoinPath(base.Path(), std::string(200 - base.Path().size() - 1, 'a'));
+    std::string deep = hostkit::JoinPath(ancestor, std::string(80, 'b'));
+    std::filesystem::create_directories(deep);
+    std::string planted = hostkit::JoinPath(ancestor, hostkit::kVendorFile);
+    std::filesystem::copy_file(hostkit::JoinPath(hostkit::ProgramDirectory(), hostkit::kVendorFile), planted);
+    std::string probePath = hostkit::JoinPath(deep, std::string("probe") + (hostkit::kPathSeparator == '\\' ? ".dll" : ".so"));
+    std::filesystem::copy_file(hostkit::JoinPath(hostkit::ProgramDirectory(), hostkit::kSupportLibraryFile), probePath);
+    ModuleProbe probe(probePath);
+    ASSERT_NE(probe.Handle(), nullptr) << probePath;
+
+    void* ownModule = zarn::State().moduleHandle;
+    zarn::State().moduleHandle = probe.Handle();
+    int reserved = 0;
+    EXPECT_EQ(ZarnWiMaxSDKInit(&reserved, nullptr), ZARNWIMAX_ERR_FAILED);
+    zarn::State().moduleHandle = ownModule;
+    EXPECT_FALSE(hostkit::Library::IsLoaded(planted));
+    std::lock_guard<std::mutex> guard(g_seenLock);
+    bool loadFailed = false;
+    for (const std::u16string& line : g_seenWide) {
+        loadFailed = loadFailed || line.find(u"CreateZarnCommonWOWForMTK load lib ") != std::u16string::npos;
+    }
+    EXPECT_TRUE(loadFailed);
 }
 
 }  // namespace

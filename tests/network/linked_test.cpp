@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "memory.h"
+#include "module_probe.h"
 #include "network_test.h"
 #include "state.h"
 #include "zarnlib_api.h"
@@ -197,39 +198,6 @@ TEST_F(LinkedAdapterTest, UnterminatedTextsAreKeptCutAsTheVendorGotThem) {
 
 // ---- The configuration file's path -------------------------------------------------
 
-// A module loaded from `path`, as the handle zarn_get_modulefilename takes.
-class Module {
-public:
-    explicit Module(const std::string& path) {
-#if defined(_WIN32)
-        // The wide loader takes paths beyond 260 characters in their
-        // extended form.
-        std::u16string wide = U16(path);
-        handle_ = ::LoadLibraryW(reinterpret_cast<const wchar_t*>(wide.c_str()));
-        if (!handle_) {
-            std::u16string extended = u"\\\\?\\" + wide;
-            handle_ = ::LoadLibraryW(reinterpret_cast<const wchar_t*>(extended.c_str()));
-        }
-        address_ = handle_;
-#else
-        handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        address_ = handle_ ? ::dlsym(handle_, "zarn_lib_open") : nullptr;
-#endif
-    }
-    ~Module() {
-#if defined(_WIN32)
-        if (handle_) ::FreeLibrary(static_cast<HMODULE>(handle_));
-#else
-        if (handle_) ::dlclose(handle_);
-#endif
-    }
-    void* Handle() const { return address_; }
-
-private:
-    void* handle_ = nullptr;
-    void* address_ = nullptr;
-};
-
 // The module's directory and the file name must fit the 260-character path,
 // and the module's name must not fill its whole buffer: a name cut there
 // can end in an ancestor directory, whose file is not the adapter's.
@@ -266,7 +234,7 @@ TEST_F(LinkedAdapterTest, ModuleDirectoryTooLongForTheFileReadsAsMissing) {
         std::string path = hostkit::JoinPath(directory, probeName);
         std::filesystem::copy_file(hostkit::JoinPath(BinDir(), hostkit::kSupportLibraryFile), path,
                                    std::filesystem::copy_options::overwrite_existing);
-        Module probe(path);
+        ModuleProbe probe(path);
         ASSERT_NE(probe.Handle(), nullptr) << path;
         ZarnWChar fullName[1024] = {};
         zarn_get_modulefilename(probe.Handle(), fullName, 1024);
