@@ -17,6 +17,7 @@ const std::vector<std::string> kCoreExports = {
 const std::vector<std::string> kNetworkExports = {
 };
 const std::vector<std::string> kInfoExports = {
+    "ZarnWiMaxGetLinkStatus",
 };
 const std::vector<std::string> kEventExports = {
 };

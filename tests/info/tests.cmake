@@ -26,3 +26,5 @@ function(zarn_add_info_test name)
   add_dependencies(${name} info_fake_zarnlib)
 endfunction()
 
+
+zarn_add_info_test(info_link_status_test info/link_status_test.cpp)
