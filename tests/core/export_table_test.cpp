@@ -17,7 +17,7 @@ const std::vector<std::string> kCoreExports = {
 const std::vector<std::string> kNetworkExports = {
 };
 const std::vector<std::string> kInfoExports = {
-    "ZarnWiMaxGetLinkStatus",
+    "ZarnWiMaxGetLinkStatus", "ZarnWiMaxGetDeviceInformation",
 };
 const std::vector<std::string> kEventExports = {
 };
