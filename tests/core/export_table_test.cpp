@@ -17,7 +17,8 @@ const std::vector<std::string> kCoreExports = {
 const std::vector<std::string> kNetworkExports = {
 };
 const std::vector<std::string> kInfoExports = {
-    "ZarnWiMaxGetLinkStatus", "ZarnWiMaxGetDeviceInformation",
+    "ZarnWiMaxGetLinkStatus", "ZarnWiMaxGetDeviceInformation", "ZarnWiMaxGetStatistics", "ZarnWiMaxGetLinkSpeed",
+    "ZarnWiMaxGetIPInfo",
 };
 const std::vector<std::string> kEventExports = {
 };

@@ -29,3 +29,4 @@ endfunction()
 
 zarn_add_info_test(info_link_status_test info/link_status_test.cpp)
 zarn_add_info_test(info_device_information_test info/device_information_test.cpp)
+zarn_add_info_test(info_traffic_test info/traffic_test.cpp)
