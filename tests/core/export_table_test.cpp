@@ -18,7 +18,8 @@ const std::vector<std::string> kNetworkExports = {
 };
 const std::vector<std::string> kInfoExports = {
     "ZarnWiMaxGetLinkStatus", "ZarnWiMaxGetDeviceInformation", "ZarnWiMaxGetStatistics", "ZarnWiMaxGetLinkSpeed",
-    "ZarnWiMaxGetIPInfo",
+    "ZarnWiMaxGetIPInfo", "ZarnWiMaxGetFXMLVersion", "ZarnWiMaxGetISOVersion", "ZarnWiMaxGetAutoProvInfo",
+    "ZarnWiMAXGetDeviceRoamingInterface",
 };
 const std::vector<std::string> kEventExports = {
 };
