@@ -26,8 +26,8 @@ function(zarn_add_info_test name)
   add_dependencies(${name} info_fake_zarnlib)
 endfunction()
 
-
 zarn_add_info_test(info_link_status_test info/link_status_test.cpp)
 zarn_add_info_test(info_device_information_test info/device_information_test.cpp)
 zarn_add_info_test(info_traffic_test info/traffic_test.cpp)
 zarn_add_info_test(info_versions_test info/versions_test.cpp)
+zarn_add_info_test(info_internal_test info/internal_test.cpp LINK_ADAPTER)
