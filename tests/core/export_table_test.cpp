@@ -19,6 +19,9 @@ const std::vector<std::string> kNetworkExports = {
     "ZarnWiMaxSetSelectProfile", "ZarnWiMaxConnectToNetwork", "ZarnWiMaxDisconnectFromNetwork",
 };
 const std::vector<std::string> kInfoExports = {
+    "ZarnWiMaxGetLinkStatus", "ZarnWiMaxGetDeviceInformation", "ZarnWiMaxGetStatistics", "ZarnWiMaxGetLinkSpeed",
+    "ZarnWiMaxGetIPInfo", "ZarnWiMaxGetFXMLVersion", "ZarnWiMaxGetISOVersion", "ZarnWiMaxGetAutoProvInfo",
+    "ZarnWiMAXGetDeviceRoamingInterface",
 };
 const std::vector<std::string> kEventExports = {
 };
