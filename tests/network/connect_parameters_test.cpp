@@ -114,6 +114,7 @@ TEST_F(ConnectParametersTest, OwnIdentityIsKeptBeforeTheVendorIsAsked) {
             ZarnAutoProvInfo info{};
             EXPECT_EQ(api.ZarnWiMaxGetAutoProvInfo(&device, &info), ZARNWIMAX_OK);
             EXPECT_EQ(Text(info.LoginId), std::string("user-") + c.name);
+            Log();  // its own lines are not this case's
         }
         sim.SimClearResult("CMAPI_SetEAPParameters");
         ASSERT_EQ(sim.SimSetMissing("CMAPI_SetEAPParameters", 0), 0);
