@@ -21,6 +21,8 @@ const std::vector<std::string> kInfoExports = {
 const std::vector<std::string> kEventExports = {
 };
 const std::vector<std::string> kMaintenanceExports = {
+    "ZarnWiMaxCmdDownloadImage", "ZarnWiMaxGetDownloadProgress", "ZarnWiMaxWriteCustomData",
+    ZARNWIMAX_MRU_SCAN_PARAM_EXPORT,
 };
 const std::vector<std::string> kNotSupportedExports = {
     "ZarnWiMaxCancelWideScan",
