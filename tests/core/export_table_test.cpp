@@ -19,6 +19,12 @@ const std::vector<std::string> kNetworkExports = {
 const std::vector<std::string> kInfoExports = {
 };
 const std::vector<std::string> kEventExports = {
+    "ZarnWiMaxSubscribeDeviceStatusChange", "ZarnWiMaxSubscribeDeviceInsertRemove",
+    "ZarnWiMaxSubscribeConnectToNetwork", "ZarnWiMaxSubscribeDisconnectToNetwork",
+    "ZarnWiMaxSubscribeControlPowerManagement", "ZarnWiMaxSDKSubscribeDriverInstallUninstallStatusChange",
+    "ZarnWiMaxUnsubscribeDeviceStatusChange", "ZarnWiMaxUnsubscribeDeviceInsertRemove",
+    "ZarnWiMaxUnsubscribeConnectToNetwork", "ZarnWiMaxUnsubscribeDisconnectToNetwork",
+    "ZarnWiMaxUnsubscribeControlPowerManagement",
 };
 const std::vector<std::string> kMaintenanceExports = {
     "ZarnWiMaxCmdDownloadImage", "ZarnWiMaxGetDownloadProgress", "ZarnWiMaxWriteCustomData",
