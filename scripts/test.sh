@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the win32 and native presets and runs both test suites.  Fails when
-# either suite fails.
+# Builds the win32, native (ASan+UBSan) and native-tsan (ThreadSanitizer)
+# presets and runs their test suites.  Fails when any suite fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
 export WINEDEBUG=-all
 
 status=0
-for preset in win32 native; do
+for preset in win32 native native-tsan; do
   echo "== $preset: configure and build"
   if cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$(nproc)"; then
     echo "== $preset: tests"

@@ -91,10 +91,14 @@ struct Event {
     uint32_t state = 0;   // VendorStatusEvent.State
     uint32_t detail = 0;  // VendorStatusEvent.Detail
     uint32_t value = 0;   // the device-change value
+    bool withoutRecord = false;  // hand the relay a null record pointer
 };
 // Queues an event for the event thread, which calls the registered relay
-// after `delayMs` (sim_events.cpp).
+// after `delayMs` (sim_events.cpp).  The thread starts with the first event.
 void QueueEvent(const Event& event, int delayMs = 0);
+// Stops the event thread and drops the events not yet delivered; the next
+// queued event starts it again.  Never called from DllMain.
+void StopEvents();
 
 // Hides or shows one of the library's own exports, so that looking it up by
 // name finds nothing (the export's name is altered in the loaded image).

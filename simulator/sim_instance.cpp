@@ -20,7 +20,11 @@ public:
         Simulator::Get().Enter("Init", "");
         return Simulator::Get().initResult;
     }
-    void Uninit() override { Simulator::Get().Enter("Uninit", ""); }
+    // The SDK ends its event thread with the instance.
+    void Uninit() override {
+        Simulator::Get().Enter("Uninit", "");
+        sim::StopEvents();
+    }
 };
 
 }  // namespace

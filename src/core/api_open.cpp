@@ -48,7 +48,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxAPIOpen(ZarnDeviceID* device) {
         device->SdkVersion = state.DeviceSdkVersion();
         device->Reserved3 = 1;
         device->HostContext = hostContext;
-        memcpy(&state.openRecord, device, sizeof(ZarnDeviceID));
+        state.SetOpenRecord(*device);
     }
     CopyDeviceFields(*state.currentDevice, *device);
     state.lastOpenResult = result;
@@ -62,7 +62,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxAPIClose(ZarnDeviceID* device) {
     using CloseFn = int32_t(VENDOR_CALL*)();
     if (auto close = ResolveVendorFunction<CloseFn>("CMAPI_Close")) close();
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
-    state.openRecord = ZarnDeviceID{};
+    state.SetOpenRecord(ZarnDeviceID{});
     return ZARNWIMAX_OK;
 }
 

@@ -11,7 +11,7 @@ AdapterState& State() { return g_state; }
 
 void AdapterState::ResetBlock() {
     sdkLibrary = nullptr;
-    openRecord = ZarnDeviceID{};
+    SetOpenRecord(ZarnDeviceID{});
     onDeviceInsertRemove.store(nullptr);
     onDeviceStatusChange.store(nullptr);
     onPowerManagement.store(nullptr);
@@ -19,6 +19,11 @@ void AdapterState::ResetBlock() {
     onDisconnect.store(nullptr);
     onDriverInstallUninstall.store(nullptr);
     sdkVersion.store(0);
+}
+
+void AdapterState::SetOpenRecord(const ZarnDeviceID& record) {
+    openRecord = record;
+    openHostContext.store(record.HostContext);
 }
 
 // Allocated when the library is loaded, before any export can run.

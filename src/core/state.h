@@ -24,7 +24,10 @@ struct AdapterState {
 
     // The resettable block: ZarnWiMaxSDKInit forgets all of it (ResetBlock).
     void* sdkLibrary = nullptr;
-    ZarnDeviceID openRecord{};
+    ZarnDeviceID openRecord{};  // written through SetOpenRecord only
+    // The HostContext of openRecord for the event relays, which read it on
+    // the vendor's threads while the host may open or close the API.
+    std::atomic<uint32_t> openHostContext{0};
     std::atomic<ZarnDeviceInsertRemoveCallback> onDeviceInsertRemove{nullptr};
     std::atomic<ZarnDeviceStatusChangeCallback> onDeviceStatusChange{nullptr};
     std::atomic<ZarnPowerManagementCallback> onPowerManagement{nullptr};
@@ -37,10 +40,17 @@ struct AdapterState {
     ZarnDeviceID* currentDevice = nullptr;
 
     void ResetBlock();
-    uint8_t SdkVersionMajor() const { return static_cast<uint8_t>(sdkVersion.load() & 0xFF); }
-    uint8_t SdkVersionMinor() const { return static_cast<uint8_t>((sdkVersion.load() >> 8) & 0xFF); }
-    // The DeviceID form of the version: major in bits 8..15, minor in 0..7.
-    uint32_t DeviceSdkVersion() const { return (uint32_t{SdkVersionMajor()} << 8) | SdkVersionMinor(); }
+    void SetOpenRecord(const ZarnDeviceID& record);
+    uint8_t SdkVersionMajor() const { return MajorOf(sdkVersion.load()); }
+    uint8_t SdkVersionMinor() const { return MinorOf(sdkVersion.load()); }
+    // The DeviceID form of the version: major in bits 8..15, minor in 0..7,
+    // both from one reading of the version.
+    uint32_t DeviceSdkVersion() const {
+        uint32_t version = sdkVersion.load();
+        return (uint32_t{MajorOf(version)} << 8) | MinorOf(version);
+    }
+    static uint8_t MajorOf(uint32_t version) { return static_cast<uint8_t>(version & 0xFF); }
+    static uint8_t MinorOf(uint32_t version) { return static_cast<uint8_t>((version >> 8) & 0xFF); }
 };
 
 static_assert(std::atomic<int64_t>::is_always_lock_free, "connectTime must be a lock-free 64-bit atomic");

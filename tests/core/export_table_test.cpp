@@ -24,8 +24,16 @@ const std::vector<std::string> kInfoExports = {
     "ZarnWiMAXGetDeviceRoamingInterface",
 };
 const std::vector<std::string> kEventExports = {
+    "ZarnWiMaxSubscribeDeviceStatusChange", "ZarnWiMaxSubscribeDeviceInsertRemove",
+    "ZarnWiMaxSubscribeConnectToNetwork", "ZarnWiMaxSubscribeDisconnectToNetwork",
+    "ZarnWiMaxSubscribeControlPowerManagement", "ZarnWiMaxSDKSubscribeDriverInstallUninstallStatusChange",
+    "ZarnWiMaxUnsubscribeDeviceStatusChange", "ZarnWiMaxUnsubscribeDeviceInsertRemove",
+    "ZarnWiMaxUnsubscribeConnectToNetwork", "ZarnWiMaxUnsubscribeDisconnectToNetwork",
+    "ZarnWiMaxUnsubscribeControlPowerManagement",
 };
 const std::vector<std::string> kMaintenanceExports = {
+    "ZarnWiMaxCmdDownloadImage", "ZarnWiMaxGetDownloadProgress", "ZarnWiMaxWriteCustomData",
+    ZARNWIMAX_MRU_SCAN_PARAM_EXPORT,
 };
 const std::vector<std::string> kNotSupportedExports = {
     "ZarnWiMaxCancelWideScan",

@@ -15,9 +15,27 @@ bool SimControl::Bind(const hostkit::Library& library) {
     ZARN_SIM_BIND(SimGetCallLog)
     ZARN_SIM_BIND(SimClearCalls)
     ZARN_SIM_BIND(SimShutdown)
+    ZARN_SIM_BIND(SimFireEvent)
+    ZARN_SIM_BIND(SimFireEventAfter)
+    ZARN_SIM_BIND(SimFireBurst)
+    ZARN_SIM_BIND(SimWaitEvents)
+    ZARN_SIM_BIND(SimGetEventCounts)
 #undef ZARN_SIM_BIND
     return SimReset && SimSetResult && SimClearResult && SimSetMissing && SimSetInitResult &&
-           SimSetCreateReturnsNull && SimSetRecord && SimGetReceived && SimGetCallLog && SimClearCalls;
+           SimSetCreateReturnsNull && SimSetRecord && SimGetReceived && SimGetCallLog && SimClearCalls &&
+           SimShutdown && SimFireEvent && SimFireEventAfter && SimFireBurst && SimWaitEvents && SimGetEventCounts;
+}
+
+uint32_t SimControl::EventsDelivered() const {
+    uint32_t delivered = 0;
+    SimGetEventCounts(&delivered, nullptr);
+    return delivered;
+}
+
+uint32_t SimControl::EventsDropped() const {
+    uint32_t dropped = 0;
+    SimGetEventCounts(nullptr, &dropped);
+    return dropped;
 }
 
 std::vector<uint8_t> SimControl::Received(const char* function) const {

@@ -10,6 +10,23 @@
 
 #include "hostkit.h"
 
+// Event kinds of SimFireEvent; SIM_EVENT_WITHOUT_RECORD added hands the relay
+// a null record.  For a status change a = State, b = Detail; for a device
+// change a = the value; network events take neither.
+enum SimEventKind : uint32_t {
+    SIM_EVENT_STATUS_CHANGE = 0,
+    SIM_EVENT_DEVICE_CHANGE = 1,
+    SIM_EVENT_NETWORK_CONNECT = 2,
+    SIM_EVENT_NETWORK_DISCONNECT = 3,
+    SIM_EVENT_WITHOUT_RECORD = 0x100,
+};
+
+// The values SimFireBurst gave an event, read back from the low byte of its
+// device index (the selector).
+inline uint32_t SimBurstState(uint8_t selector) { return (selector >> 4) == 15 ? 0xFFFFFFFFu : selector >> 4u; }
+inline uint32_t SimBurstDetail(uint8_t selector) { return (selector & 15) == 15 ? 0xFFFFFFFFu : selector & 15u; }
+inline uint32_t SimBurstValue(uint8_t selector) { return (selector & 3) == 3 ? 0xFFFFFFFFu : selector & 3u; }
+
 struct SimControl {
     void (*SimReset)() = nullptr;
     void (*SimSetResult)(const char*, int32_t) = nullptr;
@@ -23,6 +40,13 @@ struct SimControl {
     void (*SimClearCalls)() = nullptr;
     // Optional: stops the simulator's own threads before it is unloaded.
     void (*SimShutdown)() = nullptr;
+
+    // Events from the simulator's own thread (kinds: SimEventKind).
+    int (*SimFireEvent)(uint32_t kind, uint32_t deviceIndex, uint32_t a, uint32_t b) = nullptr;
+    int (*SimFireEventAfter)(int delayMs, uint32_t kind, uint32_t deviceIndex, uint32_t a, uint32_t b) = nullptr;
+    int (*SimFireBurst)(int count, uint32_t seed) = nullptr;
+    int (*SimWaitEvents)(int timeoutMs) = nullptr;
+    void (*SimGetEventCounts)(uint32_t* delivered, uint32_t* dropped) = nullptr;
 
     bool Bind(const hostkit::Library& library);
 
@@ -43,4 +67,7 @@ struct SimControl {
     std::vector<std::string> Calls() const;
     // The calls whose name is `function`.
     std::vector<std::string> CallsOf(const std::string& function) const;
+    // Events handed to a relay / dropped without one, since the library loaded.
+    uint32_t EventsDelivered() const;
+    uint32_t EventsDropped() const;
 };

@@ -1,0 +1,34 @@
+// Writing the device's custom data, and the MRU scan parameters.
+#include "exports.h"
+#include "log.h"
+#include "result.h"
+#include "text.h"
+#include "vendor_binding.h"
+
+using namespace zarn;
+
+ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxWriteCustomData(ZarnDeviceID* device, uint32_t second,
+                                                               const void* data, uint32_t fourth) {
+    CLogFunction log(u"ZarnWiMaxWriteCustomData");
+    WriteLogA(LOG_LEVEL_ERROR, "Enter write custom data\n");
+    if (!device || second == 0 || !data || fourth == 0) return ZARNWIMAX_ERR_INVALID_PARAM;
+    // The block is shown as text, never used as a format, and read no
+    // further than its first zero byte or its end.
+    const char* text = static_cast<const char*>(data);
+    WriteLogA(LOG_LEVEL_ERROR, "%.*s", static_cast<int>(BoundedLength(text, CUSTOM_DATA_SIZE)), text);
+    int32_t vendorResult = vendor::WriteCustomData(data);
+    WriteLogA(LOG_LEVEL_ERROR, "Exit write custom data\n");
+    if (vendorResult != 0) WriteLogW(LOG_LEVEL_ERROR, u"function name %S not success.\r\n", "CMAPI_WriteCustomData");
+    return __ZARNWIMAX_RETURN(vendorResult);
+}
+
+// Exported under the platform's decorated name of int f(unsigned, unsigned),
+// hence C++ linkage.
+int ZARNWIMAX_CALL ZarnWiMaxSetMRUScanParam(unsigned int count, unsigned int value) {
+    CLogFunction log(u"ZarnWiMaxSetMRUScanParam");
+    if (count == 0) {
+        CLogFunction message(u"ZarnWiMaxSetMRUScanParam MRUList count should be not zero.");
+        return ZARNWIMAX_ERR_INVALID_PARAM;
+    }
+    return __ZARNWIMAX_RETURN(vendor::SetMRUScanParam(count, value));
+}

@@ -1,0 +1,138 @@
+// The modem's thread fires thousands of events of every kind while the host
+// subscribes, unsubscribes, polls and reopens the API on its own thread.
+// Nothing may crash, and every event that reaches a host callback carries a
+// well-formed record with exactly the translation of what the modem sent.
+#include <chrono>
+#include <cstring>
+
+#include "adapter_test.h"
+#include "event_support.h"
+
+namespace {
+
+constexpr uint32_t kHostContext = 0x5EED5EED;
+constexpr uint32_t kOtherHostContext = 0x0DDBA11;
+// The modem's version (major in the low byte) and a record's form of it.
+constexpr int32_t kVersion = 0x0601, kOtherVersion = 0x0207;
+constexpr uint32_t kRecordVersion = 0x0106, kOtherRecordVersion = 0x0702;
+constexpr int kEventsWhileChurning = 4000;
+constexpr int kChunk = 10;
+constexpr int kEventsAtRest = 400;
+
+class EventStressTest : public EventTestBase {
+protected:
+    EventStressTest() : EventTestBase(kHostContext) {}
+    void SetUp() override {
+        EventTestBase::SetUp();
+        kinds_ = EventKinds(api);
+        PresetDeviceState(sim, 5);
+    }
+
+    void SubscribeAll(Use use) {
+        for (const Kind& kind : kinds_) ASSERT_EQ(kind.subscribe(&device, use), ZARNWIMAX_OK) << kind.name;
+    }
+
+    // One step of a host changing its mind: step selects the kind and what
+    // is done to it, in turn: subscribe A, subscribe null (the relay stays
+    // registered and drops events), subscribe B, unsubscribe, unsubscribe
+    // again.
+    void Churn(unsigned step) {
+        const Kind& kind = kinds_[step % kinds_.size()];
+        unsigned action = (step / kinds_.size()) % 5;
+        const Use uses[] = {Use::A, Use::Null, Use::B};
+        ZarnResult result = action < 3 ? kind.subscribe(&device, uses[action]) : kind.unsubscribe(&device);
+        EXPECT_EQ(result, action == 1 ? ZARNWIMAX_ERR_FAILED : ZARNWIMAX_OK) << kind.name << ", step " << step;
+    }
+
+    std::vector<Kind> kinds_;
+
+    // Checks one event against what the modem sent (read back from the
+    // device index's low byte) and counts the faults.
+    static int Faults(const Received& event, std::thread::id hostThread, bool openMayChange) {
+        int faults = 0;
+        auto expect = [&faults](bool ok) { faults += ok ? 0 : 1; };
+        expect(event.hasRecord);
+        const ZarnDeviceID& r = event.record;
+        expect(r.StructureSize == 28 && r.Reserved1 == 0 && r.Reserved2 == 0 && r.Reserved3 == 1);
+        expect(r.Padding[0] == 0 && r.Padding[1] == 0 && r.Padding[2] == 0);
+        // A reopened API changes both, each read whole.
+        expect(r.SdkVersion == kRecordVersion || (openMayChange && r.SdkVersion == kOtherRecordVersion));
+        expect(r.HostContext == kHostContext || (openMayChange && r.HostContext == kOtherHostContext));
+        expect(event.thread != hostThread);
+        uint8_t selector = r.DeviceIndex;
+        switch (event.callback) {
+            case Callback::StatusA:
+            case Callback::StatusB:
+                expect(event.value == ExpectedStatus(SimBurstState(selector)));
+                expect(event.detail == ExpectedDetail(SimBurstDetail(selector)));
+                expect(event.reserved == 0);
+                break;
+            case Callback::InsertRemoveA:
+            case Callback::InsertRemoveB:
+                expect(event.value == ExpectedInsertRemoveFlag(SimBurstValue(selector)));
+                break;
+            case Callback::ConnectA:
+            case Callback::ConnectB:
+            case Callback::DisconnectA:
+            case Callback::DisconnectB:
+                expect(event.value == 0);  // the device reports itself connected
+                break;
+            case Callback::Power:
+                expect(false);  // nothing here subscribes to power management
+                break;
+        }
+        return faults;
+    }
+};
+
+TEST_F(EventStressTest, EventsRaceSubscriptionsAndPolling) {
+    SubscribeAll(Use::A);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int fired = 0;
+    unsigned step = 0;
+    while (fired < kEventsWhileChurning || sim.SimWaitEvents(0) == 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the modem's thread stopped delivering";
+        if (fired < kEventsWhileChurning) fired += sim.SimFireBurst(kChunk, 0x9E3779B9u + step);
+        Churn(step++);
+        uint32_t status = 0, reserved = 0;
+        EXPECT_EQ(api.ZarnWiMaxGetDeviceStatus(&device, &status, &reserved), ZARNWIMAX_OK);
+        EXPECT_EQ(status, 7u);
+        if (step % 16 == 0) Log();  // a host reading its log as it goes
+        if (step % 8 == 0) {
+            bool other = (step / 8) % 2 != 0;
+            sim.SimSetResult("CMAPI_GetVersion", other ? kOtherVersion : kVersion);
+            ZarnDeviceID reopened = device;
+            reopened.HostContext = other ? kOtherHostContext : kHostContext;
+            EXPECT_EQ(api.ZarnWiMaxAPIOpen(&reopened), ZARNWIMAX_OK);
+        }
+    }
+    std::vector<Received> churned = recorder::Take();
+
+    // At rest, with every kind subscribed, every event reaches the host.
+    sim.SimSetResult("CMAPI_GetVersion", kVersion);
+    OpenApi(kHostContext);
+    SubscribeAll(Use::B);
+    uint32_t deliveredBefore = sim.EventsDelivered();
+    ASSERT_EQ(sim.SimFireBurst(kEventsAtRest, 12345), kEventsAtRest);
+    ASSERT_EQ(sim.SimWaitEvents(60000), 1);
+    std::vector<Received> rested = recorder::Take();
+    EXPECT_EQ(sim.EventsDelivered(), deliveredBefore + kEventsAtRest);
+    EXPECT_EQ(rested.size(), static_cast<size_t>(kEventsAtRest));
+    EXPECT_EQ(sim.EventsDelivered() + sim.EventsDropped(), static_cast<uint32_t>(fired + kEventsAtRest))
+        << "every event was handed over or dropped";
+    EXPECT_LE(churned.size(), static_cast<size_t>(deliveredBefore));
+    EXPECT_GT(churned.size(), 0u) << "some events reached the host while it churned";
+
+    std::thread::id host = std::this_thread::get_id();
+    int faults = 0;
+    for (const Received& event : churned) faults += Faults(event, host, true);
+    for (const Received& event : rested) {
+        faults += Faults(event, host, false);
+        bool second = event.callback == Callback::StatusB || event.callback == Callback::InsertRemoveB ||
+                      event.callback == Callback::ConnectB || event.callback == Callback::DisconnectB;
+        faults += second ? 0 : 1;
+    }
+    EXPECT_EQ(faults, 0);
+}
+
+}  // namespace
