@@ -3,51 +3,10 @@
 #pragma once
 
 #include "hostkit.h"
+#include "zarn_exports.h"
 #include "zarnwimax.h"
 
-#define ZARN_TEST_API_FUNCTIONS(X)                                \
-    X(ZarnSetLog)                                                 \
-    X(ZarnWiMaxSDKQueryInfo)                                      \
-    X(ZarnWiMaxSDKInit)                                           \
-    X(ZarnWiMaxSDKUninit)                                         \
-    X(ZarnWiMaxAPIOpen)                                           \
-    X(ZarnWiMaxAPIClose)                                          \
-    X(ZarnWiMaxAPIGetCurrentDeviceID)                             \
-    X(ZarnWiMaxGetListDevice)                                     \
-    X(ZarnWiMaxDeviceOpen)                                        \
-    X(ZarnWiMaxDeviceClose)                                       \
-    X(ZarnWiMaxControlPower)                                      \
-    X(ZarnWiMaxGetDeviceStatus)                                   \
-    X(ZarnWiMaxGetNetworkList)                                    \
-    X(ZarnWiMaxGetConnectedNSP)                                   \
-    X(ZarnWiMaxSetConnectParamters)                               \
-    X(ZarnWiMaxGetProfileList)                                    \
-    X(ZarnWiMaxSetSelectProfile)                                  \
-    X(ZarnWiMaxConnectToNetwork)                                  \
-    X(ZarnWiMaxDisconnectFromNetwork)                             \
-    X(ZarnWiMaxGetLinkStatus)                                     \
-    X(ZarnWiMaxGetDeviceInformation)                              \
-    X(ZarnWiMaxGetStatistics)                                     \
-    X(ZarnWiMaxGetLinkSpeed)                                      \
-    X(ZarnWiMaxGetIPInfo)                                         \
-    X(ZarnWiMaxGetFXMLVersion)                                    \
-    X(ZarnWiMaxGetISOVersion)                                     \
-    X(ZarnWiMaxGetAutoProvInfo)                                   \
-    X(ZarnWiMAXGetDeviceRoamingInterface)                         \
-    X(ZarnWiMaxSubscribeDeviceStatusChange)                       \
-    X(ZarnWiMaxSubscribeDeviceInsertRemove)                       \
-    X(ZarnWiMaxSubscribeConnectToNetwork)                         \
-    X(ZarnWiMaxSubscribeDisconnectToNetwork)                      \
-    X(ZarnWiMaxSubscribeControlPowerManagement)                   \
-    X(ZarnWiMaxSDKSubscribeDriverInstallUninstallStatusChange)    \
-    X(ZarnWiMaxUnsubscribeDeviceStatusChange)                     \
-    X(ZarnWiMaxUnsubscribeDeviceInsertRemove)                     \
-    X(ZarnWiMaxUnsubscribeConnectToNetwork)                       \
-    X(ZarnWiMaxUnsubscribeDisconnectToNetwork)                    \
-    X(ZarnWiMaxUnsubscribeControlPowerManagement)                 \
-    X(ZarnWiMaxCmdDownloadImage)                                  \
-    X(ZarnWiMaxGetDownloadProgress)                               \
-    X(ZarnWiMaxWriteCustomData)
+#define ZARN_TEST_API_FUNCTIONS(X) ZARN_TYPED_EXPORTS(X)
 
 struct AdapterApi {
 #define ZARN_TEST_DECLARE(name) decltype(&::name) name = nullptr;
