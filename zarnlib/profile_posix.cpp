@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "utf.h"
+#include "zarnlib_text.h"
 #include "zarnlib_api.h"
 
 namespace {

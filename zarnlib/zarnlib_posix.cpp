@@ -16,67 +16,19 @@
 #include <sstream>
 #include <string>
 
+#include "zarnlib_text.h"
 #include "utf.h"
 #include "zarnlib_api.h"
 
 namespace zarnlib {
 
 std::string ToUtf8(const ZarnWChar* text) {
-    std::string out;
-    for (size_t i = 0; text && text[i]; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    size_t length = 0;
+    while (text && text[length]) ++length;
+    return text ? zarn::utf::ToUtf8(text, length) : std::string();
 }
 
-std::u16string ToUtf16(const std::string& text) {
-    std::u16string out;
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        char32_t c = s[i];
-        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        bool ok = extra < 4 && i + extra < n;
-        if (ok && extra) {
-            c &= (0x3F >> extra);
-            for (size_t k = 1; k <= extra && ok; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                c = (c << 6) | (s[i + k] & 0x3F);
-            }
-        }
-        if (!ok) {
-            c = 0xFFFD;
-            extra = 0;
-        }
-        i += extra + 1;
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-    }
-    return out;
-}
+std::u16string ToUtf16(const std::string& text) { return zarn::utf::ToUtf16(text.data(), text.size()); }
 
 }  // namespace zarnlib
 

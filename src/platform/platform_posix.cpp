@@ -1,5 +1,6 @@
 // Linux stand-ins for the Windows services of the platform interface.
 #include "platform.h"
+#include "utf.h"
 
 #include <errno.h>
 #include <limits.h>
@@ -51,33 +52,6 @@ void Deliver(const char* text, size_t length) {
     }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Decodes one UTF-16 code point starting at text[i]; advances i.
-char32_t NextUtf16(const ZarnWChar* text, size_t length, size_t& i) {
-    char32_t c = text[i++];
-    if (c >= 0xD800 && c < 0xDC00 && i < length && text[i] >= 0xDC00 && text[i] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
-    }
-    return c;
-}
-
 size_t WideLength(const ZarnWChar* text) {
     size_t n = 0;
     while (text[n]) ++n;
@@ -105,9 +79,7 @@ void SetDebugOutputObserver(DebugOutputObserver observer) { g_observer.store(obs
 void DebugOutputW(const ZarnWChar* text) {
     int saved = errno;
     if (auto observer = g_observer.load()) observer(text, nullptr);
-    std::string utf8;
-    size_t length = WideLength(text);
-    for (size_t i = 0; i < length;) AppendUtf8(utf8, NextUtf16(text, length, i));
+    std::string utf8 = utf::ToUtf8(text, WideLength(text));
     Deliver(utf8.data(), utf8.size());
     errno = saved;
 }
@@ -137,23 +109,9 @@ void SetLastError(uint32_t error) { errno = static_cast<int>(error); }
 int AnsiToWide(const char* text, int length, ZarnWChar* out, int room) {
     if (room <= 0 || length == 0) return 0;
     size_t count = length < 0 ? std::strlen(text) + 1 : static_cast<size_t>(length);
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
     int written = 0;
     for (size_t i = 0; i < count;) {
-        char32_t c = s[i];
-        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        if (extra == 4 || i + extra >= count) {
-            c = 0xFFFD;  // malformed or cut sequence
-            extra = 0;
-        } else if (extra) {
-            c &= (0x3F >> extra);
-            for (size_t k = 1; k <= extra; ++k) {
-                if ((s[i + k] & 0xC0) != 0x80) { c = 0xFFFD; extra = k - 1; break; }
-                c = (c << 6) | (s[i + k] & 0x3F);
-            }
-        }
-        i += extra + 1;
-        int n = PutUtf16(c, out + written, static_cast<size_t>(room - written));
+        int n = PutUtf16(utf::NextUtf8(text, count, i), out + written, static_cast<size_t>(room - written));
         if (n == 0) return 0;  // like the Windows call: too small a buffer fails
         written += n;
     }
@@ -163,8 +121,7 @@ int AnsiToWide(const char* text, int length, ZarnWChar* out, int room) {
 int WideToAnsi(const ZarnWChar* text, int length, char* out, int room) {
     if (room <= 0 || length == 0) return 0;
     size_t count = length < 0 ? WideLength(text) + 1 : static_cast<size_t>(length);
-    std::string utf8;
-    for (size_t i = 0; i < count;) AppendUtf8(utf8, NextUtf16(text, count, i));
+    std::string utf8 = utf::ToUtf8(text, count);
     if (utf8.size() > static_cast<size_t>(room)) return 0;
     std::memcpy(out, utf8.data(), utf8.size());
     return static_cast<int>(utf8.size());
@@ -196,7 +153,7 @@ size_t WideToLocale(char* out, const ZarnWChar* text, size_t room) {
     size_t length = WideLength(text);
     for (size_t i = 0; i < length;) {
         char bytes[MB_LEN_MAX];
-        size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(NextUtf16(text, length, i)), &state);
+        size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(utf::NextUtf16(text, length, i)), &state);
         if (n == static_cast<size_t>(-1)) return static_cast<size_t>(-1);
         if (written + n > room) return written;
         std::memcpy(out + written, bytes, n);
