@@ -15,8 +15,9 @@
 #include "hostkit.h"
 
 #if defined(_WIN32)
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 #else
 #include <fcntl.h>
 #include <stdlib.h>
