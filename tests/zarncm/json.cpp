@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "hostkit.h"
+
 namespace {
 
 const JsonValue kNullValue;
@@ -68,18 +70,6 @@ private:
         out.type = JsonValue::kNumber;
         return true;
     }
-    static void AppendUtf8(std::string& out, unsigned c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
     bool String(std::string& out) {
         ++at_;  // the opening quote
         out.clear();
@@ -109,7 +99,7 @@ private:
                     unsigned long code = std::strtoul(hex.c_str(), &end, 16);
                     if (*end) return Fail("bad \\u escape");
                     at_ += 4;
-                    AppendUtf8(out, static_cast<unsigned>(code));
+                    out += hostkit::Utf8(std::u16string(1, static_cast<char16_t>(code)));
                     break;
                 }
                 default: return Fail("bad escape");
