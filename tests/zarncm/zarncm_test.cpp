@@ -507,7 +507,7 @@ const std::set<std::string> kModulations = {"16-QAM [CTC] 3/4", "16-QAM [CTC] 1/
 
 TEST_F(ZarncmTest, ShellKeepsTheConnectionBetweenCommands) {
     ToolOptions options;
-    options.input = "connect \"Harbor Link\"\nstatus --json\ndisconnect --json\nstatus --json\nquit\n";
+    options.input = "connect \"Harbor Link\"\nscan --json\nstatus --json\ndisconnect --json\nstatus --json\nquit\n";
     ToolRun run = Zarncm({"shell"}, options);
     EXPECT_EQ(run.exitCode, 0) << Show(run);
     std::string missing;
@@ -519,7 +519,15 @@ TEST_F(ZarncmTest, ShellKeepsTheConnectionBetweenCommands) {
         return;
     }
     std::vector<JsonValue> values = JsonLines(run);
-    ASSERT_EQ(values.size(), 3u) << Show(run);
+    ASSERT_EQ(values.size(), 4u) << Show(run);
+    // The scan marks the serving station, and only it.
+    const JsonValue& scan = values[0];
+    EXPECT_EQ(scan["connected"]["bsid"].text, "3C-A1-0F-00-10-01");
+    EXPECT_EQ(scan["connected"]["operator"].text, "Harbor Link");
+    for (const JsonValue& network : scan["networks"].items) {
+        EXPECT_EQ(network["connected"].boolean, network["bsid"].text == "3C-A1-0F-00-10-01") << network["bsid"].text;
+    }
+    values.erase(values.begin());
     const JsonValue& connected = values[0];
     EXPECT_TRUE(connected["connected"].boolean);
     const JsonValue& link = connected["link"];
