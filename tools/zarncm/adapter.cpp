@@ -191,6 +191,9 @@ void Host::Check(ZarnResult result, const char* exportName) {
 ZarnResult Host::Init() {
     adapter_.Require({"ZarnWiMaxSDKInit"});
     ZarnResult result = api().ZarnWiMaxSDKInit(&reserved_, nullptr);
+    // A failed initialisation still holds what it allocated until
+    // ZarnWiMaxSDKUninit.
+    initialised_ = true;
     if (result == ZARNWIMAX_OK) level_ = Level::kSdk;
     return result;
 }
@@ -253,6 +256,7 @@ ZarnResult Host::CloseApi() {
 ZarnResult Host::Uninit() {
     adapter_.Require({"ZarnWiMaxSDKUninit"});
     level_ = Level::kNone;
+    initialised_ = false;
     return api().ZarnWiMaxSDKUninit();
 }
 
@@ -279,7 +283,7 @@ void Host::TearDown() {
     }
     if (deviceOpen_ && a.ZarnWiMaxDeviceClose) CloseDevice();
     if (level_ >= Level::kApi && a.ZarnWiMaxAPIClose) CloseApi();
-    if (level_ >= Level::kSdk && a.ZarnWiMaxSDKUninit) Uninit();
+    if (initialised_ && a.ZarnWiMaxSDKUninit) Uninit();
     deviceOpen_ = false;
     level_ = Level::kNone;
 }

@@ -112,6 +112,9 @@ public:
     Adapter& adapter() { return adapter_; }
     ZarnDeviceID& device() { return device_; }
     Level level() const { return level_; }
+    // Whether ZarnWiMaxSDKInit was called (successfully or not) and
+    // ZarnWiMaxSDKUninit has not followed.
+    bool Initialised() const { return initialised_; }
 
     // Each step calls its export and returns its result; a step that needs
     // a missing export throws a Failure.
@@ -147,6 +150,7 @@ private:
     ZarnDeviceID device_{};
     Level level_ = Level::kNone;
     bool deviceOpen_ = false;
+    bool initialised_ = false;
     bool subscribed_[4] = {};
     std::string deviceName_;
     int reserved_ = 0;  // what ZarnWiMaxSDKInit's first argument points to

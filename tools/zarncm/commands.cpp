@@ -191,6 +191,12 @@ size_t OperatorCount(const std::vector<Network>& networks) {
     return operators.size();
 }
 
+// "connected to X" as a sentence: "Connected to X."
+std::string Sentence(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text + ".";
+}
+
 std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -552,6 +558,9 @@ std::string MissingText(const Adapter& adapter) {
     return text + "; missing: " + names;
 }
 
+void PrintInfo(Context& context, const Part<ZarnVersionInfo>& version, const std::string& sdk, const Part<bool>& reached,
+               const Part<ZarnDeviceInfo>& info, const Part<IsoVersion>& iso);
+
 void RunInfo(Context& context) {
     ParseArgs(context, "info", {}, 0, 0);
     const Adapter& adapter = context.adapter;
@@ -561,13 +570,25 @@ void RunInfo(Context& context) {
             v.StructureSize = sizeof v;
             return api.ZarnWiMaxSDKQueryInfo(&v);
         });
-    context.host.Ensure(Level::kDevice);
+    // Without a device the adapter's own part is still shown.
+    Part<bool> reached;
+    int unreachedCode = kExitOk;
+    try {
+        context.host.Ensure(Level::kDevice);
+        reached.ok = true;
+    } catch (const Failure& failure) {
+        reached.problem = failure.what();
+        unreachedCode = failure.exitCode;
+    }
     ZarnDeviceID* device = &context.host.device();
-    Part<ZarnDeviceInfo> info = Ask<ZarnDeviceInfo>(
-        adapter, "ZarnWiMaxGetDeviceInformation", [&](ZarnDeviceInfo& v) { return api.ZarnWiMaxGetDeviceInformation(device, &v); });
-    Part<IsoVersion> iso = Ask<IsoVersion>(adapter, "ZarnWiMaxGetISOVersion", [&](IsoVersion& v) {
-        return api.ZarnWiMaxGetISOVersion(device, v.text, &v.code);
-    });
+    Part<ZarnDeviceInfo> info;
+    Part<IsoVersion> iso;
+    if (reached.ok) {
+        info = Ask<ZarnDeviceInfo>(adapter, "ZarnWiMaxGetDeviceInformation",
+                                   [&](ZarnDeviceInfo& v) { return api.ZarnWiMaxGetDeviceInformation(device, &v); });
+        iso = Ask<IsoVersion>(adapter, "ZarnWiMaxGetISOVersion",
+                              [&](IsoVersion& v) { return api.ZarnWiMaxGetISOVersion(device, v.text, &v.code); });
+    }
     std::string sdk = SdkVersionText(device->SdkVersion);
 
     if (context.json) {
@@ -580,9 +601,15 @@ void RunInfo(Context& context) {
         json.Key("missing").BeginArray();
         for (const std::string& name : adapter.Missing()) json.String(name);
         json.EndArray().End();
-        json.Field("sdk_version", sdk);
-        json.Key("device").Begin().Field("index", static_cast<int>(device->DeviceIndex));
-        json.Field("name", context.host.DeviceName()).End();
+        json.Key("sdk_version");
+        reached.ok ? json.String(sdk) : json.Null();
+        json.Key("device");
+        if (reached.ok) {
+            json.Begin().Field("index", static_cast<int>(device->DeviceIndex));
+            json.Field("name", context.host.DeviceName()).End();
+        } else {
+            json.Null();
+        }
         json.Key("device_information");
         if (info.ok) {
             const ZarnDeviceInfo& d = info.value;
@@ -605,19 +632,32 @@ void RunInfo(Context& context) {
         }
         json.Key("problems").BeginArray();
         ProblemJson(json, "adapter", version);
-        ProblemJson(json, "device_information", info);
-        ProblemJson(json, "iso_version", iso);
+        ProblemJson(json, "device", reached);
+        if (reached.ok) {
+            ProblemJson(json, "device_information", info);
+            ProblemJson(json, "iso_version", iso);
+        }
         json.EndArray().End();
         Line(json.Text());
-        return;
     }
+    if (!context.json) PrintInfo(context, version, sdk, reached, info, iso);
+    if (!reached.ok) throw Failure(unreachedCode, reached.problem);
+}
+
+void PrintInfo(Context& context, const Part<ZarnVersionInfo>& version, const std::string& sdk, const Part<bool>& reached,
+               const Part<ZarnDeviceInfo>& info, const Part<IsoVersion>& iso) {
+    const Adapter& adapter = context.adapter;
+    ZarnDeviceID* device = &context.host.device();
     std::vector<std::string> lines;
     if (version.ok) lines.push_back(Labeled("Adapter", Wide(version.value.Name) + " " + Wide(version.value.Version)));
     ProblemLine(lines, "Adapter", version);
     lines.push_back(Labeled("Library", adapter.Path()));
     lines.push_back(Labeled("Exports", MissingText(adapter)));
-    lines.push_back(Labeled("Vendor SDK", "version " + sdk));
-    lines.push_back(Labeled("Device", context.host.DeviceName() + " (index " + std::to_string(device->DeviceIndex) + ")"));
+    if (reached.ok) {
+        lines.push_back(Labeled("Vendor SDK", "version " + sdk));
+        lines.push_back(Labeled("Device", context.host.DeviceName() + " (index " + std::to_string(device->DeviceIndex) + ")"));
+    }
+    ProblemLine(lines, "Device", reached);
     if (info.ok) {
         const ZarnDeviceInfo& d = info.value;
         for (const ZarnVersionInfo& v : d.Versions) {
@@ -631,11 +671,11 @@ void RunInfo(Context& context) {
         if (d.ExtraTextPresent) lines.push_back(Labeled("Details", Wide(d.ExtraText)));
         lines.push_back(Labeled("Capability", CapabilityText(d.CapabilityCode)));
     }
-    ProblemLine(lines, "Device info", info);
+    if (reached.ok) ProblemLine(lines, "Device info", info);
     if (iso.ok) {
         lines.push_back(Labeled("ISO version", hostkit::Utf8(iso.value.text, 260) + " (code " + std::to_string(iso.value.code) + ")"));
     }
-    ProblemLine(lines, "ISO version", iso);
+    if (reached.ok) ProblemLine(lines, "ISO version", iso);
     for (const std::string& line : lines) Line(line);
 }
 
@@ -713,14 +753,25 @@ void CheckInRange(Context& context, const std::string& name) {
     if (!context.adapter.Has("ZarnWiMaxGetNetworkList")) return;
     Scan scan = ScanNetworks(context);
     std::vector<std::string> names;
+    std::string alike;  // a name that differs only in letter case
+    auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
     for (const Network& network : scan.networks) {
         if (network.name == name) return;
+        if (folded(network.name) == folded(name)) alike = network.name;
         if (std::find(names.begin(), names.end(), network.name) == names.end()) names.push_back(network.name);
     }
     std::string known;
     for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
-    throw Failure(kExitFailed, "no base station of \"" + name + "\" in range" +
-                                   (known.empty() ? std::string() : "; in range: " + known));
+    std::string message = "no base station of \"" + name + "\" in range";
+    if (!alike.empty()) {
+        message += "; names match exactly: did you mean \"" + alike + "\"?";
+    } else if (!known.empty()) {
+        message += "; in range: " + known;
+    }
+    throw Failure(kExitFailed, message);
 }
 
 void RunConnect(Context& context) {
@@ -736,9 +787,7 @@ void RunConnect(Context& context) {
         JoinedJson(json, joined);
         Line(json.Text());
     } else {
-        std::string text = JoinedText(joined);
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-        Line(text + ".");
+        Line(Sentence(JoinedText(joined)));
     }
     if (!joined.connected) throw Failure(kExitFailed, "did not connect within " + Fixed(timeout, 1) + " s");
 }
@@ -753,9 +802,7 @@ void RunDisconnect(Context& context) {
         json.End();
         Line(json.Text());
     } else {
-        std::string text = LeftText(left);
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-        Line(text + ".");
+        Line(Sentence(LeftText(left)));
     }
     if (!left.down) throw Failure(kExitFailed, "the device is still connected");
 }
@@ -912,12 +959,12 @@ void RunEvents(Context& context) {
         if (parsed.Has("--connect")) {
             Joined joined = ConnectTo(context, parsed.values["--connect"], timeout);
             connected = joined.connected;
-            if (!json) Line(JoinedText(joined));
+            if (!json) Line(Sentence(JoinedText(joined)));
         }
         while (!g_interrupted && (forever || Elapsed() - start < duration)) Sleep(0.05);
         if (connected) {
             Left left = DisconnectNow(context, timeout);
-            if (!json) Line(LeftText(left));
+            if (!json) Line(Sentence(LeftText(left)));
         }
     } catch (...) {
         std::signal(SIGINT, previous);
@@ -933,7 +980,7 @@ void RunEvents(Context& context) {
 // The numbered steps of a session, as lines for people or records for JSON.
 class Steps {
 public:
-    explicit Steps(Context& context) : context_(context) {}
+    explicit Steps(Context& context) : context_(context), eventMark_(EventHub::Get().Count()) {}
 
     // Runs one step: `body` returns its outcome line and may add detail
     // lines; a Failure it throws is the step's failure.  Returns whether
@@ -952,6 +999,10 @@ public:
             state = absent ? "not available" : "failed";
             outcome = state + ": " + failure.what();
         }
+        // The events that arrived while the step ran belong to it.
+        std::vector<EventRecord> events = EventHub::Get().Since(eventMark_);
+        eventMark_ += events.size();
+        for (const EventRecord& event : events) details.push_back("event: " + EventText(event));
         Record(title, state, outcome, details);
         return ok;
     }
@@ -979,6 +1030,7 @@ private:
     }
 
     Context& context_;
+    size_t eventMark_;
     Json json_;
     int number_ = 0;
     int failed_ = 0;
@@ -1010,10 +1062,7 @@ void RunSession(Context& context) {
         if (!adapter.Missing().empty()) Line("Exports: " + MissingText(adapter));
     }
     size_t firstEvent = EventHub::Get().Count();
-    EventHub::Get().SetListener([json](const EventRecord& event) {
-        if (!json) Line("      event: " + EventText(event));
-    });
-
+    EventHub::Get().SetListener(nullptr);  // each step shows its own events
     Steps steps(context);
     Json& record = steps.json();
     record.Begin().Key("steps").BeginArray();
@@ -1104,11 +1153,10 @@ void RunSession(Context& context) {
     if (host.level() >= Level::kApi) {
         steps.Run("Close the API", [&](std::vector<std::string>&) { return ResultOk(host.CloseApi(), "ZarnWiMaxAPIClose"); });
     }
-    if (host.level() >= Level::kSdk) {
+    if (host.Initialised()) {
         steps.Run("Release the adapter", [&](std::vector<std::string>&) { return ResultOk(host.Uninit(), "ZarnWiMaxSDKUninit"); });
     }
     host.TearDown();
-    EventHub::Get().SetListener(nullptr);
 
     bool ok = steps.Failed() == 0 && steps.Missing() == 0;
     if (json) {

@@ -15,11 +15,12 @@
 #include "hostkit.h"
 
 #if defined(_WIN32)
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 #else
-#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #endif
 
 using namespace zarncm;
@@ -72,16 +73,17 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 // On Linux the adapter writes its log to the descriptor that
 // ZARN_DEBUG_OUTPUT_FD names.  A value inherited from a parent whose
 // descriptor did not come along names nothing, or some other file of ours:
-// forget it.
+// only an open socket, or stdout or stderr, is kept.
 void ForgetForeignDebugOutput() {
 #if !defined(_WIN32)
     const char* value = std::getenv(kDebugOutputVariable);
     if (!value) return;
     char* end = nullptr;
     long fd = std::strtol(value, &end, 10);
-    if (!*value || *end || fd < 0 || fd > 65535 || fcntl(static_cast<int>(fd), F_GETFD) == -1) {
-        unsetenv(kDebugOutputVariable);
-    }
+    struct stat info;
+    bool usable = *value && !*end && fd >= 0 && fd <= 65535 && fstat(static_cast<int>(fd), &info) == 0 &&
+                  (S_ISSOCK(info.st_mode) || fd == 1 || fd == 2);
+    if (!usable) unsetenv(kDebugOutputVariable);
 #endif
 }
 

@@ -1,0 +1,187 @@
+#include "json.h"
+
+#include <cstdlib>
+
+#include "hostkit.h"
+
+namespace {
+
+const JsonValue kNullValue;
+
+class Reader {
+public:
+    explicit Reader(const std::string& text) : text_(text) {}
+
+    bool Document(JsonValue& out) {
+        if (!Value(out)) return false;
+        Blanks();
+        return at_ == text_.size() || Fail("text after the value");
+    }
+    const std::string& Error() const { return error_; }
+
+private:
+    bool Fail(const std::string& what) {
+        if (error_.empty()) error_ = what + " at offset " + std::to_string(at_);
+        return false;
+    }
+    void Blanks() {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) ++at_;
+    }
+    bool Literal(const char* word) {
+        std::string w(word);
+        if (text_.compare(at_, w.size(), w) != 0) return Fail("unexpected text");
+        at_ += w.size();
+        return true;
+    }
+    bool Value(JsonValue& out) {
+        if (++depth_ > 64) return Fail("nesting too deep");
+        Blanks();
+        if (at_ >= text_.size()) return Fail("missing value");
+        char c = text_[at_];
+        bool ok;
+        if (c == '{') {
+            ok = Object(out);
+        } else if (c == '[') {
+            ok = Array(out);
+        } else if (c == '"') {
+            out.type = JsonValue::kString;
+            ok = String(out.text);
+        } else if (c == 't' || c == 'f') {
+            out.type = JsonValue::kBool;
+            out.boolean = c == 't';
+            ok = Literal(c == 't' ? "true" : "false");
+        } else if (c == 'n') {
+            out.type = JsonValue::kNull;
+            ok = Literal("null");
+        } else {
+            ok = Number(out);
+        }
+        --depth_;
+        return ok;
+    }
+    bool Number(JsonValue& out) {
+        size_t start = at_;
+        if (at_ < text_.size() && text_[at_] == '-') ++at_;
+        while (at_ < text_.size() && std::string("0123456789.eE+-").find(text_[at_]) != std::string::npos) ++at_;
+        std::string digits = text_.substr(start, at_ - start);
+        char* end = nullptr;
+        out.number = std::strtod(digits.c_str(), &end);
+        if (digits.empty() || digits == "-" || *end) return Fail("bad number");
+        out.type = JsonValue::kNumber;
+        return true;
+    }
+    bool String(std::string& out) {
+        ++at_;  // the opening quote
+        out.clear();
+        while (at_ < text_.size()) {
+            char c = text_[at_++];
+            if (c == '"') return true;
+            if (static_cast<unsigned char>(c) < 0x20) return Fail("control character in a string");
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (at_ >= text_.size()) break;
+            char e = text_[at_++];
+            switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    if (at_ + 4 > text_.size()) return Fail("short \\u escape");
+                    char* end = nullptr;
+                    std::string hex = text_.substr(at_, 4);
+                    unsigned long code = std::strtoul(hex.c_str(), &end, 16);
+                    if (*end) return Fail("bad \\u escape");
+                    at_ += 4;
+                    out += hostkit::Utf8(std::u16string(1, static_cast<char16_t>(code)));
+                    break;
+                }
+                default: return Fail("bad escape");
+            }
+        }
+        return Fail("unterminated string");
+    }
+    bool Array(JsonValue& out) {
+        out.type = JsonValue::kArray;
+        ++at_;
+        Blanks();
+        if (at_ < text_.size() && text_[at_] == ']') {
+            ++at_;
+            return true;
+        }
+        for (;;) {
+            JsonValue item;
+            if (!Value(item)) return false;
+            out.items.push_back(item);
+            Blanks();
+            if (at_ >= text_.size()) return Fail("unterminated array");
+            char c = text_[at_++];
+            if (c == ']') return true;
+            if (c != ',') return Fail("expected , or ]");
+        }
+    }
+    bool Object(JsonValue& out) {
+        out.type = JsonValue::kObject;
+        ++at_;
+        Blanks();
+        if (at_ < text_.size() && text_[at_] == '}') {
+            ++at_;
+            return true;
+        }
+        for (;;) {
+            Blanks();
+            if (at_ >= text_.size() || text_[at_] != '"') return Fail("expected a member name");
+            std::string key;
+            if (!String(key)) return false;
+            Blanks();
+            if (at_ >= text_.size() || text_[at_++] != ':') return Fail("expected :");
+            JsonValue value;
+            if (!Value(value)) return false;
+            out.members.emplace_back(key, value);
+            Blanks();
+            if (at_ >= text_.size()) return Fail("unterminated object");
+            char c = text_[at_++];
+            if (c == '}') return true;
+            if (c != ',') return Fail("expected , or }");
+        }
+    }
+
+    const std::string& text_;
+    size_t at_ = 0;
+    int depth_ = 0;
+    std::string error_;
+};
+
+}  // namespace
+
+bool JsonValue::Has(const std::string& key) const {
+    for (const auto& member : members) {
+        if (member.first == key) return true;
+    }
+    return false;
+}
+
+const JsonValue& JsonValue::operator[](const std::string& key) const {
+    for (const auto& member : members) {
+        if (member.first == key) return member.second;
+    }
+    return kNullValue;
+}
+
+const JsonValue& JsonValue::operator[](size_t index) const {
+    return type == kArray && index < items.size() ? items[index] : kNullValue;
+}
+
+bool ParseJson(const std::string& text, JsonValue& out, std::string& error) {
+    Reader reader(text);
+    out = JsonValue{};
+    if (reader.Document(out)) return true;
+    error = reader.Error();
+    return false;
+}

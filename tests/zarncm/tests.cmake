@@ -1,0 +1,27 @@
+# zarncm run end to end against the simulated modem, and the simulator's
+# scenario format.
+zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/tool_run.cpp zarncm/json.cpp)
+add_dependencies(zarncm_test zarncm zarncm_fake_adapter)
+
+# An adapter with only its lifecycle exports, for zarncm's report of the
+# exports it cannot bind.
+add_library(zarncm_fake_adapter SHARED zarncm/fake_adapter.cpp)
+target_include_directories(zarncm_fake_adapter PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(zarncm_fake_adapter PROPERTIES
+  OUTPUT_NAME zarnwimaxformtk
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fake-adapter
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fake-adapter
+  ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/fake-adapter
+  CXX_VISIBILITY_PRESET hidden)
+
+if(WIN32)
+  set(_sim_platform ${PROJECT_SOURCE_DIR}/simulator/sim_model_win32.cpp)
+else()
+  set(_sim_platform ${PROJECT_SOURCE_DIR}/simulator/sim_model_posix.cpp)
+endif()
+zarn_add_test(sim_scenario_test zarncm/scenario_test.cpp ${PROJECT_SOURCE_DIR}/simulator/sim_model_scenario.cpp
+  ${_sim_platform})
+target_include_directories(sim_scenario_test PRIVATE ${PROJECT_SOURCE_DIR}/simulator)
+if(NOT WIN32)
+  target_link_libraries(sim_scenario_test PRIVATE dl)
+endif()
