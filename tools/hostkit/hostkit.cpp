@@ -1,5 +1,7 @@
 #include "hostkit.h"
 
+#include "utf.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,14 @@
 namespace hostkit {
 
 namespace {
+
+// Units of `text` before its terminator, at most `room`.
+size_t TextLength(const ZarnWChar* text, size_t room) {
+    size_t n = 0;
+    while (n < room && text[n]) ++n;
+    return n;
+}
+
 const char kSyncMarker[] = "\x01hostkit-sync:";
 }
 
@@ -235,61 +245,11 @@ std::vector<std::string> DebugOutputReader::Take() {
     return out;
 }
 
-std::u16string Utf16(const std::string& utf8) {
-    std::u16string out;
-    const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    size_t n = utf8.size();
-    for (size_t i = 0; i < n;) {
-        char32_t c = s[i];
-        size_t extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 4;
-        bool ok = extra < 4 && i + extra < n;
-        if (ok && extra) {
-            c &= (0x3F >> extra);
-            for (size_t k = 1; k <= extra && ok; ++k) {
-                ok = (s[i + k] & 0xC0) == 0x80;
-                c = (c << 6) | (s[i + k] & 0x3F);
-            }
-        }
-        if (!ok) {
-            c = 0xFFFD;
-            extra = 0;
-        }
-        i += extra + 1;
-        if (c < 0x10000) {
-            out += static_cast<char16_t>(c);
-        } else {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-    }
-    return out;
-}
+std::u16string Utf16(const std::string& utf8) { return zarn::utf::ToUtf16(utf8.data(), utf8.size()); }
 
 std::string Utf8(const ZarnWChar* text, size_t room) {
-    std::string out;
-    for (size_t i = 0; text && i < room && text[i]; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < room && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
+    if (!text) return std::string();
+    return zarn::utf::ToUtf8(text, TextLength(text, room));
 }
 
 std::string ResultName(ZarnResult result) {
