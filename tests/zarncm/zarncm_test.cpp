@@ -413,7 +413,7 @@ TEST_F(ZarncmTest, ScanListsEveryBaseStationWithItsSignal) {
     std::vector<std::string> out = text.OutLines();
     ASSERT_GE(out.size(), 10u) << text.out;
     EXPECT_EQ(out[0], "8 base stations in range, 3 operators:");
-    EXPECT_EQ(out[1], "    Operator           BSID               Signal           CINR   Frequency     Preamble");
+    EXPECT_EQ(out[1], "    Operator           BSID               Signal            CINR    Frequency     Preamble");
     // Named operators first, each one's stations strongest first.
     const char* order[] = {"3C-A1-0F-00-10-01", "3C-A1-0F-00-10-02", "3C-A1-0F-00-10-07", "6E-52-D4-01-00-11",
                            "6E-52-D4-01-00-12", "6E-52-D4-01-00-19", "9B-07-E2-00-00-31", "9B-07-E2-00-00-32"};

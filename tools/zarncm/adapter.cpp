@@ -137,11 +137,12 @@ std::vector<EventRecord> EventHub::Since(size_t first) {
     return std::vector<EventRecord>(events_.begin() + static_cast<std::ptrdiff_t>(first), events_.end());
 }
 
-bool EventHub::WaitFor(EventRecord::Kind kind, size_t first, std::chrono::milliseconds timeout) {
+bool EventHub::WaitFor(EventRecord::Kind kind, size_t first, std::chrono::milliseconds timeout,
+                       const uint32_t* value) {
     std::unique_lock<std::mutex> guard(mutex_);
     return changed_.wait_for(guard, timeout, [&] {
         for (size_t i = first; i < events_.size(); ++i) {
-            if (events_[i].kind == kind) return true;
+            if (events_[i].kind == kind && (!value || events_[i].value == *value)) return true;
         }
         return false;
     });

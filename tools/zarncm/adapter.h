@@ -85,8 +85,10 @@ public:
     void Push(EventRecord event);
     size_t Count();
     std::vector<EventRecord> Since(size_t first);
-    // Waits until an event of `kind` arrives at index `first` or later.
-    bool WaitFor(EventRecord::Kind kind, size_t first, std::chrono::milliseconds timeout);
+    // Waits until an event of `kind` (with `value`, if given) arrives at
+    // index `first` or later.
+    bool WaitFor(EventRecord::Kind kind, size_t first, std::chrono::milliseconds timeout,
+                 const uint32_t* value = nullptr);
 
 private:
     std::mutex mutex_;

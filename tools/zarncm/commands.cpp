@@ -206,6 +206,21 @@ std::string SignalText(uint8_t rssiCode) {
     return std::to_string(dbm) + " dBm " + BarsText(SignalBars(dbm));
 }
 
+// Table cells of fixed width, so that a table keeps its layout from one scan
+// to the next while the signals move: -123 .. -40 dBm, -10 .. 53 dB.
+std::string SignalCell(uint8_t rssiCode) {
+    int dbm = RssiDbm(rssiCode);
+    char number[8];
+    std::snprintf(number, sizeof number, "%4d", dbm);
+    return std::string(number) + " dBm " + BarsText(SignalBars(dbm));
+}
+
+std::string CinrCell(uint8_t cinrCode) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%3d", CinrDb(cinrCode));
+    return std::string(number) + " dB";
+}
+
 std::vector<std::string> NetworkLines(const Scan& scan) {
     std::vector<std::string> lines;
     lines.push_back(Plural(scan.networks.size(), "base station", "base stations") + " in range, " +
@@ -214,8 +229,8 @@ std::vector<std::string> NetworkLines(const Scan& scan) {
     bool unnamed = false, connected = false;
     for (const Network& network : scan.networks) {
         const ZarnNetworkListEntry& e = network.entry;
-        table.Add({network.connected ? "*" : "", network.name, BsidText(e.BSID), SignalText(e.RSSI),
-                   std::to_string(CinrDb(e.CINR)) + " dB", FrequencyText(e.CenterFrequency),
+        table.Add({network.connected ? "*" : "", network.name, BsidText(e.BSID), SignalCell(e.RSSI),
+                   CinrCell(e.CINR), FrequencyText(e.CenterFrequency),
                    std::to_string(e.PreambleIndex)});
         unnamed = unnamed || !network.Named();
         connected = connected || network.connected;
@@ -292,9 +307,14 @@ bool WaitForStatus(Context& context, double timeout, uint32_t& status, const std
     }
 }
 
-// Lets a relayed event that belongs to a change just seen arrive first.
-void AwaitEvent(Context& context, EventRecord::Kind kind, size_t first) {
-    if (context.host.Subscribed(kind)) EventHub::Get().WaitFor(kind, first, std::chrono::milliseconds(1000));
+// Lets the relayed events that belong to a change just seen arrive first:
+// the event of `kind` and the status event that reports `status`.
+void AwaitEvents(Context& context, EventRecord::Kind kind, uint32_t status, size_t first) {
+    const auto patience = std::chrono::milliseconds(2000);
+    if (context.host.Subscribed(kind)) EventHub::Get().WaitFor(kind, first, patience);
+    if (context.host.Subscribed(EventRecord::kStatus)) {
+        EventHub::Get().WaitFor(EventRecord::kStatus, first, patience, &status);
+    }
 }
 
 Joined ConnectTo(Context& context, const std::string& name, double timeout) {
@@ -313,7 +333,7 @@ Joined ConnectTo(Context& context, const std::string& name, double timeout) {
     joined.connected = WaitForStatus(context, timeout, joined.status, [](uint32_t s) { return s == kStatusConnected; });
     joined.seconds = Elapsed() - start;
     if (joined.connected) {
-        AwaitEvent(context, EventRecord::kConnect, firstEvent);
+        AwaitEvents(context, EventRecord::kConnect, joined.status, firstEvent);
         joined.haveNsp = QueryConnected(context, joined.nsp);
     }
     return joined;
@@ -371,7 +391,7 @@ Left DisconnectNow(Context& context, double timeout) {
     });
     left.down = left.status != kStatusConnected;
     left.seconds = Elapsed() - start;
-    if (left.down) AwaitEvent(context, EventRecord::kDisconnect, firstEvent);
+    if (left.down) AwaitEvents(context, EventRecord::kDisconnect, left.status, firstEvent);
     return left;
 }
 
