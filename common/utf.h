@@ -27,14 +27,24 @@ inline void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-inline void AppendUtf16(std::u16string& out, char32_t c) {
+// Encodes a code point as UTF-16 into out[0..room); returns the units
+// written, or 0 when it does not fit.
+inline int PutUtf16(char32_t c, char16_t* out, size_t room) {
     if (c < 0x10000) {
-        out += static_cast<char16_t>(c);
-    } else {
-        c -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (c >> 10));
-        out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        if (room < 1) return 0;
+        out[0] = static_cast<char16_t>(c);
+        return 1;
     }
+    if (room < 2) return 0;
+    c -= 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
+inline void AppendUtf16(std::u16string& out, char32_t c) {
+    char16_t units[2];
+    out.append(units, static_cast<size_t>(PutUtf16(c, units, 2)));
 }
 
 // The code point at text[i] of a UTF-16 text of `length` units; advances i.

@@ -70,6 +70,17 @@ private:
     std::vector<std::string> calls_;
 };
 
+// A CMAPI_ function that answers by filling one record: records the call as
+// "name(device,ptr)", fills the record (preset, else the model) and returns
+// the result set for `name`.
+template <typename Device, typename Record>
+int32_t AnswerRecord(const char* name, Device device, Record* record) {
+    Simulator& s = Simulator::Get();
+    int32_t result = s.Enter(name, Args(device, static_cast<const void*>(record)));
+    s.Fill(name, record, sizeof *record);
+    return result;
+}
+
 // ---- The scenario model -------------------------------------------------
 // What the modem does when a test has not preset a record or a result: a
 // simulated network (sim_model*.cpp).  Enabled when the library loads;

@@ -24,15 +24,9 @@ SIM_API int32_t CMAPI_PowerControl(int32_t device, int32_t state) {
 
 // The preset record is the 32-bit status word.
 SIM_API int32_t CMAPI_GetDeviceStatus(int32_t device, uint32_t* status) {
-    Simulator& s = Simulator::Get();
-    int32_t result = s.Enter("CMAPI_GetDeviceStatus", Args(device, static_cast<const void*>(status)));
-    s.Fill("CMAPI_GetDeviceStatus", status, sizeof *status);
-    return result;
+    return sim::AnswerRecord("CMAPI_GetDeviceStatus", device, status);
 }
 
 SIM_API int32_t CMAPI_GetDeviceStatusEx(uint32_t device, VendorDeviceStatus* status) {
-    Simulator& s = Simulator::Get();
-    int32_t result = s.Enter("CMAPI_GetDeviceStatusEx", Args(device, static_cast<const void*>(status)));
-    s.Fill("CMAPI_GetDeviceStatusEx", status, sizeof *status);
-    return result;
+    return sim::AnswerRecord("CMAPI_GetDeviceStatusEx", device, status);
 }

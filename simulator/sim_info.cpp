@@ -3,20 +3,8 @@
 // test's preset (or the model) and answers the test-set result.
 #include "sim.h"
 
-using sim::Args;
-using sim::Simulator;
+using sim::AnswerRecord;
 
-namespace {
-
-template <typename Record>
-int32_t AnswerRecord(const char* name, int32_t device, Record* record) {
-    Simulator& s = Simulator::Get();
-    int32_t result = s.Enter(name, Args(device, static_cast<const void*>(record)));
-    s.Fill(name, record, sizeof *record);
-    return result;
-}
-
-}  // namespace
 
 SIM_API int32_t CMAPI_GetLinkStatus(int32_t device, VendorLinkStatus* status) {
     return AnswerRecord("CMAPI_GetLinkStatus", device, status);

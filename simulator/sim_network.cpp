@@ -17,10 +17,7 @@ SIM_API int32_t CMAPI_GetNetworkList(int32_t device, VendorNetworkList* list, ui
 
 // The preset record is the serving station's VendorBSInfo.
 SIM_API int32_t CMAPI_GetBSInformation(int32_t device, VendorBSInfo* info) {
-    Simulator& s = Simulator::Get();
-    int32_t result = s.Enter("CMAPI_GetBSInformation", Args(device, static_cast<const void*>(info)));
-    s.Fill("CMAPI_GetBSInformation", info, sizeof *info);
-    return result;
+    return sim::AnswerRecord("CMAPI_GetBSInformation", device, info);
 }
 
 // The request is kept for tests (SimGetReceived).

@@ -58,20 +58,6 @@ size_t WideLength(const ZarnWChar* text) {
     return n;
 }
 
-// Encodes a code point as UTF-16 into out[0..room); returns units written or 0.
-int PutUtf16(char32_t c, ZarnWChar* out, size_t room) {
-    if (c < 0x10000) {
-        if (room < 1) return 0;
-        out[0] = static_cast<ZarnWChar>(c);
-        return 1;
-    }
-    if (room < 2) return 0;
-    c -= 0x10000;
-    out[0] = static_cast<ZarnWChar>(0xD800 + (c >> 10));
-    out[1] = static_cast<ZarnWChar>(0xDC00 + (c & 0x3FF));
-    return 2;
-}
-
 }  // namespace
 
 void SetDebugOutputObserver(DebugOutputObserver observer) { g_observer.store(observer); }
@@ -111,7 +97,7 @@ int AnsiToWide(const char* text, int length, ZarnWChar* out, int room) {
     size_t count = length < 0 ? std::strlen(text) + 1 : static_cast<size_t>(length);
     int written = 0;
     for (size_t i = 0; i < count;) {
-        int n = PutUtf16(utf::NextUtf8(text, count, i), out + written, static_cast<size_t>(room - written));
+        int n = utf::PutUtf16(utf::NextUtf8(text, count, i), out + written, static_cast<size_t>(room - written));
         if (n == 0) return 0;  // like the Windows call: too small a buffer fails
         written += n;
     }
@@ -139,7 +125,7 @@ size_t LocaleToWide(ZarnWChar* out, const char* text, size_t room) {
             out[written] = 0;
             return written;
         }
-        int units = PutUtf16(static_cast<char32_t>(c), out + written, room - written);
+        int units = utf::PutUtf16(static_cast<char32_t>(c), out + written, room - written);
         if (units == 0) return written;
         written += static_cast<size_t>(units);
         p += n;
