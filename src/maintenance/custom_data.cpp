@@ -10,14 +10,15 @@ using namespace zarn;
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxWriteCustomData(ZarnDeviceID* device, uint32_t second,
                                                                const void* data, uint32_t fourth) {
     CLogFunction log(u"ZarnWiMaxWriteCustomData");
-    WriteLogA(LOG_LEVEL_ERROR, "Enter write custom data\n");
+    WriteLogW(LOG_LEVEL_ERROR, u"Enter write custom data\n");
     if (!device || second == 0 || !data || fourth == 0) return ZARNWIMAX_ERR_INVALID_PARAM;
-    // The block is shown as text, never used as a format, and read no
-    // further than its first zero byte or its end.
+    // The step lines are wide; only the data goes through the narrow writer.
+    // It is shown as text, never used as a format, and read no further than
+    // its first zero byte or its end.
     const char* text = static_cast<const char*>(data);
     WriteLogA(LOG_LEVEL_ERROR, "%.*s", static_cast<int>(BoundedLength(text, CUSTOM_DATA_SIZE)), text);
     int32_t vendorResult = vendor::WriteCustomData(data);
-    WriteLogA(LOG_LEVEL_ERROR, "Exit write custom data\n");
+    WriteLogW(LOG_LEVEL_ERROR, u"Exit write custom data\n");
     if (vendorResult != 0) WriteLogW(LOG_LEVEL_ERROR, u"function name %S not success.\r\n", "CMAPI_WriteCustomData");
     return __ZARNWIMAX_RETURN(vendorResult);
 }

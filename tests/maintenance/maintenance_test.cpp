@@ -332,9 +332,10 @@ TEST_F(MaintenanceTest, CustomDataIsLoggedLiterallyAndWrittenUnchanged) {
     EXPECT_EQ(Messages(lines), (std::vector<std::string>{Enter("ZarnWiMaxWriteCustomData"), "Enter write custom data\n",
                                                          "%s%n%x %S %d", "Exit write custom data\n", Returned(0),
                                                          Leave("ZarnWiMaxWriteCustomData")}));
+    // The step lines are wide; only the data line is narrow.
     for (size_t i = 1; i <= 3 && i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].level, 4u) << lines[i].text;
-        EXPECT_FALSE(lines[i].wide) << lines[i].text;
+        EXPECT_EQ(lines[i].wide, i != 2) << lines[i].text;
     }
 }
 
