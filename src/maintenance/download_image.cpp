@@ -1,7 +1,5 @@
 // Handing a firmware image or a custom-data path to the device, and the
 // progress of a download.
-#include <limits.h>
-
 #include "exports.h"
 #include "log.h"
 #include "platform.h"
@@ -19,14 +17,18 @@ constexpr size_t kDownloadPathRoom = 260;
 
 // The type 1 path: the path in the system's ANSI code page at the start of a
 // zero-filled custom-data block.  A path whose narrow form does not fit is
-// refused before the vendor is called, never cut.
+// refused before the vendor is called, never cut; like a path without its
+// terminator, it is refused before the first step line is written, so a
+// refused path never shows as an attempted write.
 ZarnResult WriteImagePathAsCustomData(const ZarnWChar* path, size_t length) {
-    WriteLogW(LOG_LEVEL_DETAIL, u"Enter write custom data mtkwimax");
     static_assert(kCustomDataPathRoom <= CUSTOM_DATA_SIZE, "the path lies inside the block");
     uint8_t block[CUSTOM_DATA_SIZE] = {};
+    // The conversion fails, rather than cuts, when the whole path does not
+    // fit its room.
     int converted = platform::WideToAnsi(path, static_cast<int>(length), reinterpret_cast<char*>(block),
                                          static_cast<int>(kCustomDataPathRoom - 1));
     if (length > 0 && converted <= 0) return ZARNWIMAX_ERR_INVALID_PARAM;
+    WriteLogW(LOG_LEVEL_DETAIL, u"Enter write custom data mtkwimax");
     WriteLogW(LOG_LEVEL_DETAIL, u" ZarnWiMaxCmdDownloadImage - imagePath = %s", path);
     int32_t vendorResult = vendor::WriteCustomData(block);
     WriteLogW(LOG_LEVEL_DETAIL, u"Exit write custom data mtkwimax");
@@ -34,15 +36,13 @@ ZarnResult WriteImagePathAsCustomData(const ZarnWChar* path, size_t length) {
 }
 
 // The type 14 path: the path under the standard library's locale.  A path
-// that does not convert, or whose narrow form leaves no room for the
-// terminator, is refused.  The conversion stops before a character that
-// would pass its limit, so it is given one character's room more than the
-// path may take: a narrow form that does not fit then always fills the room
-// and is told apart from one that ends just below it.
+// that does not convert, or whose whole narrow form leaves no room for the
+// terminator, is refused rather than cut.
 ZarnResult DownloadImageFile(const ZarnWChar* path) {
-    char narrow[kDownloadPathRoom + MB_LEN_MAX] = {};
-    size_t converted = platform::WideToLocale(narrow, path, sizeof narrow);
-    if (converted == static_cast<size_t>(-1) || converted >= kDownloadPathRoom) return ZARNWIMAX_ERR_INVALID_PARAM;
+    size_t narrowLength = platform::LocaleLength(path);
+    if (narrowLength == static_cast<size_t>(-1) || narrowLength >= kDownloadPathRoom) return ZARNWIMAX_ERR_INVALID_PARAM;
+    char narrow[kDownloadPathRoom] = {};
+    if (platform::WideToLocale(narrow, path, sizeof narrow) != narrowLength) return ZARNWIMAX_ERR_INVALID_PARAM;
     return __ZARNWIMAX_RETURN(vendor::DownloadImage(narrow));
 }
 

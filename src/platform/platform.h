@@ -51,6 +51,12 @@ int WideToAnsi(const ZarnWChar* text, int length, char* out, int room);
 // return the count converted or (size_t)-1.
 size_t LocaleToWide(ZarnWChar* out, const char* text, size_t room);
 size_t WideToLocale(char* out, const ZarnWChar* text, size_t room);
+// The byte length of the whole narrow form of `text` under the current
+// locale, without its terminator (wcstombs(NULL, text, 0)), or (size_t)-1
+// when a character has no narrow form.  WideToLocale stops before a
+// character that would pass its limit, so only this length tells whether a
+// text fits whole.
+size_t LocaleLength(const ZarnWChar* text);
 
 // Sets the standard library's locale, all categories, to the user's default.
 void SetUserDefaultLocale();

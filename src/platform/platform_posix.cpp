@@ -133,21 +133,35 @@ size_t LocaleToWide(ZarnWChar* out, const char* text, size_t room) {
     return written;
 }
 
-size_t WideToLocale(char* out, const ZarnWChar* text, size_t room) {
+namespace {
+
+// The narrow form of `text` under the current locale: written into out
+// (stopping before a character that would pass `room`) or, with a null out,
+// only measured whole.  Returns the bytes written or measured, or (size_t)-1
+// when a character has no narrow form.
+size_t ConvertToLocale(char* out, const ZarnWChar* text, size_t room) {
     std::mbstate_t state{};
     size_t written = 0;
     size_t length = WideLength(text);
     for (size_t i = 0; i < length;) {
         char bytes[MB_LEN_MAX];
         size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(utf::NextUtf16(text, length, i)), &state);
-        if (n == static_cast<size_t>(-1)) return static_cast<size_t>(-1);
-        if (written + n > room) return written;
-        std::memcpy(out + written, bytes, n);
+        if (n == static_cast<size_t>(-1)) return n;
+        if (out) {
+            if (written + n > room) return written;
+            std::memcpy(out + written, bytes, n);
+        }
         written += n;
     }
-    if (written < room) out[written] = 0;
+    if (out && written < room) out[written] = 0;
     return written;
 }
+
+}  // namespace
+
+size_t WideToLocale(char* out, const ZarnWChar* text, size_t room) { return ConvertToLocale(out, text, room); }
+
+size_t LocaleLength(const ZarnWChar* text) { return ConvertToLocale(nullptr, text, 0); }
 
 void SetUserDefaultLocale() { std::setlocale(LC_ALL, ""); }
 

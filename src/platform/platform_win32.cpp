@@ -58,6 +58,10 @@ size_t WideToLocale(char* out, const ZarnWChar* text, size_t room) {
     return std::wcstombs(out, reinterpret_cast<const wchar_t*>(text), room);
 }
 
+size_t LocaleLength(const ZarnWChar* text) {
+    return std::wcstombs(nullptr, reinterpret_cast<const wchar_t*>(text), 0);
+}
+
 void SetUserDefaultLocale() { std::setlocale(LC_ALL, ""); }
 
 int64_t CalendarTime() { return static_cast<int64_t>(_time64(nullptr)); }

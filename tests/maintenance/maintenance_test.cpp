@@ -176,7 +176,9 @@ TEST_F(MaintenanceTest, PathsWhoseNarrowFormDoesNotFitAreRefused) {
         } else {
             EXPECT_EQ(result, ZARNWIMAX_ERR_INVALID_PARAM);
             EXPECT_TRUE(sim.Calls().empty());
+            // Refused before the first step line, whatever the reason.
             for (const std::string& line : log) {
+                EXPECT_NE(line, kEnterCustom);
                 EXPECT_NE(line, kExitCustom);
                 EXPECT_EQ(line.find("__ZARNWIMAX_RETURN"), std::string::npos) << line;
             }
