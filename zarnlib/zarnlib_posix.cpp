@@ -8,6 +8,8 @@
 #include <netpacket/packet.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,6 +97,38 @@ bool FindGateway(const char* name, in_addr& gateway) {
     return false;
 }
 
+// The file mapped at `address`, from /proc/self/maps: the path the kernel
+// resolved when the file was mapped.  Empty when there is none, or when the
+// path shown no longer names the mapped file (deleted, replaced, or shown
+// escaped).
+std::string MappedFile(const void* address) {
+    FILE* maps = std::fopen("/proc/self/maps", "re");
+    if (!maps) return {};
+    const uintptr_t target = reinterpret_cast<uintptr_t>(address);
+    std::string found;
+    char* line = nullptr;
+    size_t room = 0;
+    while (getline(&line, &room, maps) > 0) {
+        unsigned long long start = 0, end = 0, offset = 0, inode = 0;
+        unsigned major = 0, minor = 0;
+        int pathAt = 0;
+        if (std::sscanf(line, "%llx-%llx %*s %llx %x:%x %llu %n", &start, &end, &offset, &major, &minor, &inode,
+                        &pathAt) < 6)
+            continue;
+        if (target < start || target >= end) continue;
+        std::string path(line + pathAt);
+        while (!path.empty() && path.back() == '\n') path.pop_back();
+        struct stat file {};
+        if (inode != 0 && !path.empty() && path[0] == '/' && stat(path.c_str(), &file) == 0 &&
+            file.st_ino == inode && file.st_dev == makedev(major, minor))
+            found = path;
+        break;
+    }
+    std::free(line);
+    std::fclose(maps);
+    return found;
+}
+
 }  // namespace
 
 extern "C" {
@@ -119,21 +153,21 @@ ZARNLIB_API int zarn_lib_close(void* handle) {
 }
 
 // The module is named by any address inside it; null names the program.
+// The path is the one the module was loaded from, absolute: a module
+// loaded by a relative name is looked up in the kernel's record of its
+// mapping, never resolved against the current directory, which the host may
+// have changed since.
 ZARNLIB_API int zarn_get_modulefilename(void* module, ZarnWChar* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
     std::string path;
     Dl_info info{};
     if (module && dladdr(module, &info) && info.dli_fname && *info.dli_fname) {
-        path = info.dli_fname;
+        path = info.dli_fname[0] == '/' ? std::string(info.dli_fname) : MappedFile(module);
     } else {
         char self[PATH_MAX] = {};
         ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n > 0) path.assign(self, static_cast<size_t>(n));
-    }
-    if (!path.empty() && path[0] != '/') {
-        char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved)) path = resolved;
     }
     std::u16string wide = ToUtf16(path);
     size_t n = wide.size() < static_cast<size_t>(size) ? wide.size() : static_cast<size_t>(size) - 1;

@@ -13,9 +13,26 @@
 
 extern "C" {
 
+namespace {
+
+// A drive path ("C:\\...") or a UNC path ("\\\\server\\...").
+bool IsFullPath(const char* path) {
+    bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':' &&
+                 (path[2] == '\\' || path[2] == '/');
+    return drive || (path[0] == '\\' && path[1] == '\\');
+}
+
+}  // namespace
+
+// A library named by its full path has the DLLs it depends on looked for in
+// its own directory first, not in the host's current directory.
 ZARNLIB_API int ZARNWIMAX_CALL zarn_lib_open(const char* path, int /*flags*/, void** handle) {
     if (!handle) return -1;
-    *handle = path ? ::LoadLibraryA(path) : nullptr;
+    *handle = nullptr;
+    if (path) {
+        *handle = IsFullPath(path) ? ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)
+                                   : ::LoadLibraryA(path);
+    }
     return *handle ? 0 : -1;
 }
 

@@ -10,7 +10,7 @@ ZarnDeviceID g_currentDeviceRecord;
 AdapterState& State() { return g_state; }
 
 void AdapterState::ResetBlock() {
-    sdkLibrary = nullptr;
+    sdkLibrary.store(nullptr);
     SetOpenRecord(ZarnDeviceID{});
     onDeviceInsertRemove.store(nullptr);
     onDeviceStatusChange.store(nullptr);

@@ -23,7 +23,9 @@ struct AdapterState {
     void* moduleHandle = nullptr;
 
     // The resettable block: ZarnWiMaxSDKInit forgets all of it (ResetBlock).
-    void* sdkLibrary = nullptr;
+    // The relays resolve vendor functions through the library handle on the
+    // vendor's threads while the host's thread may bind or release it.
+    std::atomic<void*> sdkLibrary{nullptr};
     ZarnDeviceID openRecord{};  // written through SetOpenRecord only
     // The HostContext of openRecord for the event relays, which read it on
     // the vendor's threads while the host may open or close the API.

@@ -11,7 +11,7 @@ namespace zarn {
 
 void* LookupVendorSymbol(const char* name) {
     void* function = nullptr;
-    zarn_lib_symbol(State().sdkLibrary, name, &function);
+    zarn_lib_symbol(State().sdkLibrary.load(), name, &function);
     return function;
 }
 
@@ -33,10 +33,9 @@ void EndInstance(IZarnCommonForMTK* instance) {
     instance->Release();
 }
 
-void CloseLibrary() {
-    zarn_lib_close(State().sdkLibrary);
-    State().sdkLibrary = nullptr;
-}
+// The handle is taken out of the state before the library is closed, so no
+// lookup can start on a library that is going away.
+void CloseLibrary() { zarn_lib_close(State().sdkLibrary.exchange(nullptr)); }
 
 }  // namespace
 
@@ -49,8 +48,11 @@ bool CreateZarnCommonWOWForMTK() {
     modulePath[kModulePathRoom - 1] = 0;
     // A module name that fills its whole buffer may have been cut, and its
     // last separator could then belong to an ancestor directory: the library
-    // found there would not be the one beside the adapter.
-    bool moduleNameCut = Length(modulePath) >= kModulePathRoom - 1;
+    // found there would not be the one beside the adapter.  Without a module
+    // name the adapter's directory is unknown, and the bare library name
+    // would be looked for elsewhere.
+    size_t moduleLength = Length(modulePath);
+    bool moduleNameCut = moduleLength == 0 || moduleLength >= kModulePathRoom - 1;
     // The directory: up to the last separator at a position of at least 1.
     size_t cut = 0;
     for (size_t i = 1; modulePath[i]; ++i) {
@@ -62,19 +64,24 @@ bool CreateZarnCommonWOWForMTK() {
     const ZarnWChar format[] = {u'%', u's', platform::kPathSeparator, u'%', u's', 0};
     Format(libraryPath, kLibraryPathRoom, format, modulePath, platform::kVendorLibraryName);
 
-    // A path whose narrow form does not fit the 256-byte buffer is a load
-    // failure, never a cut path that could name another file.
+    // A path whose whole narrow form does not fit the 256-byte buffer is a
+    // load failure, never a cut path: the conversion would stop before the
+    // character that crosses the limit, and the shorter path could name
+    // another file.
     char narrowPath[kNarrowPathRoom] = {};
-    size_t converted = platform::WideToLocale(narrowPath, libraryPath, kNarrowPathRoom);
-    bool fits = !moduleNameCut && converted != static_cast<size_t>(-1) && converted < kNarrowPathRoom;
-    if (fits) zarn_lib_open(narrowPath, 0, &state.sdkLibrary);
-    if (!state.sdkLibrary) {
+    size_t narrowLength = platform::LocaleLength(libraryPath);
+    bool fits = !moduleNameCut && narrowLength != static_cast<size_t>(-1) && narrowLength < kNarrowPathRoom;
+    if (fits) fits = platform::WideToLocale(narrowPath, libraryPath, kNarrowPathRoom) == narrowLength;
+    void* library = nullptr;
+    if (fits) zarn_lib_open(narrowPath, 0, &library);
+    state.sdkLibrary.store(library);
+    if (!library) {
         WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOWForMTK load lib %s failed.\r\n", libraryPath);
         return false;
     }
 
     void* create = nullptr;
-    zarn_lib_symbol(state.sdkLibrary, "ZarnCreateInterface", &create);
+    zarn_lib_symbol(library, "ZarnCreateInterface", &create);
     if (!create) {
         WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOW ZarnCreateInterface function is not found in dll.\r\n");
         CloseLibrary();
@@ -102,7 +109,7 @@ void ReleaseVendorSdk() {
         EndInstance(state.commonInterface);
         state.commonInterface = nullptr;
     }
-    if (state.sdkLibrary) CloseLibrary();
+    if (state.sdkLibrary.load()) CloseLibrary();
 }
 
 }  // namespace zarn

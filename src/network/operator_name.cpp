@@ -15,15 +15,16 @@ constexpr size_t kValueRoom = 260;
 constexpr char16_t kConfigFileName[] = u"MTKSdkConfig.ini";
 
 // The configuration file's path: the adapter's directory (with its trailing
-// separator) and the file name.  False when it does not fit, and when the
-// module's file name fills its whole buffer: a name cut there could end in
-// an ancestor directory, whose file is not the adapter's.
+// separator) and the file name.  False when it does not fit, when the
+// module's file name fills its whole buffer (a name cut there could end in
+// an ancestor directory, whose file is not the adapter's), and when there is
+// no module name (a bare file name would be looked for elsewhere).
 bool ConfigFilePath(ZarnWChar (&path)[kPathRoom]) {
     ZarnWChar module[kPathRoom] = {};
     zarn_get_modulefilename(State().moduleHandle, module, static_cast<int>(kPathRoom));
     module[kPathRoom - 1] = 0;
     size_t end = Length(module);
-    if (end >= kPathRoom - 1) return false;
+    if (end == 0 || end >= kPathRoom - 1) return false;
     while (end > 0 && module[end - 1] != platform::kPathSeparator) --end;
     module[end] = 0;
     size_t nameLength = sizeof kConfigFileName / sizeof kConfigFileName[0] - 1;

@@ -130,7 +130,7 @@ TEST_F(InternalTest, FailedAutoProvisioningAllocationFailsInit) {
     zarn::FailAllocationAfter(0);
     EXPECT_EQ(ZarnWiMaxSDKInit(&reserved, nullptr), ZARNWIMAX_ERR_FAILED);
     EXPECT_EQ(zarn::State().pGlobalAutoProvInfo, nullptr);
-    EXPECT_EQ(zarn::State().sdkLibrary, nullptr);
+    EXPECT_EQ(zarn::State().sdkLibrary.load(), nullptr);
 }
 
 TEST_F(InternalTest, AutoProvisioningBufferIsClearedWhenAllocated) {

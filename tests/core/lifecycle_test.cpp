@@ -1,12 +1,33 @@
 // Initialising and releasing the adapter: binding the vendor SDK and every
 // way that binding can fail.
+#include <stdlib.h>
+
+#include <clocale>
 #include <filesystem>
 
 #include "adapter_test.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 class LifecycleTest : public AdapterTest {};
+
+// Changes the current directory for a scope, as a host may at any time.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::string& path) : saved_(fs::current_path()) { fs::current_path(path); }
+    ~CurrentDirectory() { fs::current_path(saved_); }
+
+private:
+    fs::path saved_;
+};
+
+void CopyInto(const std::string& fromDirectory, const std::string& name, const std::string& to) {
+    std::error_code error;
+    fs::copy_file(fs::u8path(hostkit::JoinPath(fromDirectory, name)), fs::u8path(to), error);
+    ASSERT_FALSE(error) << to << ": " << error.message();
+}
 
 TEST_F(LifecycleTest, QueryInfoWorksBeforeInitAndKeepsStructureSize) {
     ZarnVersionInfo info;
@@ -173,5 +194,98 @@ TEST_F(LifecycleTest, SecondInitReleasesTheFirstBinding) {
     simLibrary_.Close();
     EXPECT_FALSE(hostkit::Library::IsLoaded(path));
 }
+
+// The vendor SDK's own dependencies come from its directory, not from the
+// host's current directory, where a library of the same name may be planted.
+TEST_F(LifecycleTest, VendorSdkDependenciesComeFromItsOwnDirectory) {
+#if defined(_WIN32)
+    const std::string dependency = "zarnprobedependency.dll";
+#else
+    const std::string dependency = "zarnprobedependency.so";
+#endif
+    const std::string probes = hostkit::JoinPath(BinDir(), "probe_sdk");
+    TempDir adapterDir, hostDir;
+    StageAdapter(adapterDir, /*withSimulator=*/false);
+    CopyInto(probes, hostkit::kVendorFile, adapterDir.File(hostkit::kVendorFile));
+    CopyInto(probes, dependency, adapterDir.File(dependency));
+    CopyInto(probes, dependency, hostDir.File(dependency));
+    LoadFrom(adapterDir.Path(), /*bindSimulator=*/false);
+    {
+        CurrentDirectory inHostDir(hostDir.Path());
+        EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_OK) << Joined(LogMessages());
+        EXPECT_TRUE(hostkit::Library::IsLoaded(adapterDir.File(dependency)));
+        EXPECT_FALSE(hostkit::Library::IsLoaded(hostDir.File(dependency))) << "loaded from the current directory";
+        EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+    }
+    Unload();
+}
+
+#if !defined(_WIN32)
+// A host that loaded the adapter by a relative name and has changed
+// directory since: the vendor SDK still comes from the adapter's directory,
+// never from the same relative name under the new current directory.
+TEST_F(LifecycleTest, RelativeModuleNameIsNotResolvedAgainstALaterCurrentDirectory) {
+    TempDir hostDir, plantedDir;
+    const std::string stage = hostkit::JoinPath(hostDir.Path(), "stage");
+    fs::create_directories(stage);
+    fs::create_directories(hostkit::JoinPath(plantedDir.Path(), "stage"));
+    for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, hostkit::kVendorFile}) {
+        CopyInto(BinDir(), file, hostkit::JoinPath(stage, file));
+    }
+    const std::string planted = hostkit::JoinPath(hostkit::JoinPath(plantedDir.Path(), "stage"), hostkit::kVendorFile);
+    CopyInto(BinDir(), hostkit::kVendorFile, planted);
+    // Only the adapter is loaded by the relative name: the loader would
+    // answer a later load of a name it already holds with that library.
+    Unload();
+    {
+        CurrentDirectory inHostDir(hostDir.Path());
+        ASSERT_TRUE(adapterLibrary_.Open(hostkit::JoinPath("stage", hostkit::kAdapterFile))) << adapterLibrary_.Error();
+    }
+    api.Bind(adapterLibrary_);
+    CurrentDirectory inPlantedDir(plantedDir.Path());
+    InitSdk();
+    EXPECT_FALSE(hostkit::Library::IsLoaded(planted)) << "the vendor SDK came from the current directory";
+    // The simulator beside the adapter is the one bound: opened by its
+    // absolute name it is the same library, with the calls of the binding.
+    ASSERT_TRUE(simLibrary_.Open(hostkit::JoinPath(stage, hostkit::kVendorFile))) << simLibrary_.Error();
+    ASSERT_TRUE(sim.Bind(simLibrary_));
+    EXPECT_EQ(sim.Calls(), (std::vector<std::string>{"ZarnCreateInterface(IZarnCommonForMTK)", "Init()"}));
+    Unload();
+}
+
+// Under a UTF-8 locale a path whose multi-byte character crosses the
+// 256-byte limit would be cut just before it, naming the shorter path: a
+// library planted there must not be loaded.
+TEST_F(LifecycleTest, LibraryPathCutBeforeAMultiByteCharacterLoadsNothing) {
+    // The directory's wide form stays short (the module name must not fill
+    // its 260 characters), so most of its bytes come from three-byte
+    // characters: U+4E00 repeated, then ASCII up to byte 255.
+    TempDir base;
+    const size_t cutLength = 255;  // the bytes before the crossing character
+    std::string cutPath = base.Path() + "/";
+    for (int i = 0; i < 60; ++i) cutPath += "\xE4\xB8\x80";
+    ASSERT_LT(cutPath.size(), cutLength);
+    cutPath += std::string(cutLength - cutPath.size(), 'p');
+    const std::string adapterDir = cutPath + "\xD0\x96";  // U+0416: two bytes, bytes 255 and 256
+    ASSERT_LT(hostkit::Utf16(hostkit::JoinPath(adapterDir, hostkit::kAdapterFile)).size(), 259u);
+    fs::create_directories(fs::u8path(adapterDir));
+    for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, hostkit::kVendorFile}) {
+        CopyInto(BinDir(), file, hostkit::JoinPath(adapterDir, file));
+    }
+    CopyInto(BinDir(), hostkit::kVendorFile, cutPath);  // the planted library, named by the cut path
+
+    const char* previous = getenv("LC_ALL");
+    const std::string saved = previous ? previous : "";
+    ASSERT_EQ(setenv("LC_ALL", "C.UTF-8", 1), 0);
+    LoadFrom(adapterDir, /*bindSimulator=*/false);
+    EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
+    EXPECT_FALSE(hostkit::Library::IsLoaded(cutPath)) << "the library at the cut path was loaded";
+    EXPECT_TRUE(ContainsInOrder(LogMessages(), {"-ZarnWiMaxSDKInit failed.\r\n"}));
+    Unload();
+    if (previous) setenv("LC_ALL", saved.c_str(), 1);
+    else unsetenv("LC_ALL");
+    std::setlocale(LC_ALL, "C");
+}
+#endif
 
 }  // namespace
