@@ -2,8 +2,10 @@
 // subscribes, unsubscribes, polls and reopens the API on its own thread.
 // Nothing may crash, and every event that reaches a host callback carries a
 // well-formed record with exactly the translation of what the modem sent.
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "adapter_test.h"
 #include "event_support.h"
@@ -18,6 +20,7 @@ constexpr uint32_t kRecordVersion = 0x0106, kOtherRecordVersion = 0x0702;
 constexpr int kEventsWhileChurning = 4000;
 constexpr int kChunk = 10;
 constexpr int kEventsAtRest = 400;
+constexpr int kInitCycles = 200;
 
 class EventStressTest : public EventTestBase {
 protected:
@@ -48,7 +51,11 @@ protected:
 
     // Checks one event against what the modem sent (read back from the
     // device index's low byte) and counts the faults.
-    static int Faults(const Received& event, std::thread::id hostThread, bool openMayChange) {
+    // `resetMayRace`: an event whose relay ran while the host initialised
+    // the adapter again may carry the cleared open record (no host context,
+    // no version), each read whole.
+    static int Faults(const Received& event, std::thread::id hostThread, bool openMayChange,
+                      bool resetMayRace = false) {
         int faults = 0;
         auto expect = [&faults](bool ok) { faults += ok ? 0 : 1; };
         expect(event.hasRecord);
@@ -56,8 +63,10 @@ protected:
         expect(r.StructureSize == 28 && r.Reserved1 == 0 && r.Reserved2 == 0 && r.Reserved3 == 1);
         expect(r.Padding[0] == 0 && r.Padding[1] == 0 && r.Padding[2] == 0);
         // A reopened API changes both, each read whole.
-        expect(r.SdkVersion == kRecordVersion || (openMayChange && r.SdkVersion == kOtherRecordVersion));
-        expect(r.HostContext == kHostContext || (openMayChange && r.HostContext == kOtherHostContext));
+        expect(r.SdkVersion == kRecordVersion || (openMayChange && r.SdkVersion == kOtherRecordVersion) ||
+               (resetMayRace && r.SdkVersion == 0));
+        expect(r.HostContext == kHostContext || (openMayChange && r.HostContext == kOtherHostContext) ||
+               (resetMayRace && r.HostContext == 0));
         expect(event.thread != hostThread);
         uint8_t selector = r.DeviceIndex;
         switch (event.callback) {
@@ -132,6 +141,60 @@ TEST_F(EventStressTest, EventsRaceSubscriptionsAndPolling) {
                       event.callback == Callback::ConnectB || event.callback == Callback::DisconnectB;
         faults += second ? 0 : 1;
     }
+    EXPECT_EQ(faults, 0);
+}
+
+// A modem firing bursts of events from a thread of its own until stopped.
+class ModemThread {
+public:
+    explicit ModemThread(SimControl& sim)
+        : thread_([this, &sim] {
+              for (uint32_t seed = 1; !stop_.load(); ++seed) {
+                  fired_ += sim.SimFireBurst(kChunk, 0x2545F491u * seed);
+                  std::this_thread::yield();
+              }
+          }) {}
+    ~ModemThread() { Stop(); }
+    void Stop() {
+        stop_.store(true);
+        if (thread_.joinable()) thread_.join();
+    }
+    int Fired() const { return fired_.load(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<int> fired_{0};
+    std::thread thread_;
+};
+
+// The modem keeps firing events from a thread of its own while the host
+// releases and initialises the adapter again and again: the relays resolve
+// vendor functions through the library handle that initialisation clears and
+// binds, and read the callbacks and open record that it resets.
+TEST_F(EventStressTest, InitAndUninitRunWhileEventsFlow) {
+    ModemThread modem(sim);
+    size_t deliveredWhileBound = 0;
+    for (int cycle = 0; cycle < kInitCycles && !HasFatalFailure(); ++cycle) {
+        EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+        EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_OK) << "cycle " << cycle;
+        OpenApi(kHostContext);
+        SubscribeAll(Use::A);
+        uint32_t status = 0, reserved = 0;
+        EXPECT_EQ(api.ZarnWiMaxGetDeviceStatus(&device, &status, &reserved), ZARNWIMAX_OK);
+        if (cycle % 16 == 0) {
+            Log();
+            deliveredWhileBound = recorder::Count();
+        }
+    }
+    modem.Stop();
+    ASSERT_EQ(sim.SimWaitEvents(60000), 1);
+    std::vector<Received> received = recorder::Take();
+    EXPECT_GT(modem.Fired(), 0);
+    EXPECT_GT(deliveredWhileBound, 0u) << "events reached the host between initialisations";
+
+    std::thread::id host = std::this_thread::get_id();
+    int faults = 0;
+    for (const Received& event : received) faults += Faults(event, host, false, true);
     EXPECT_EQ(faults, 0);
 }
 
