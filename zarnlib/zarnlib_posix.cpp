@@ -162,8 +162,11 @@ ZARNLIB_API int zarn_get_modulefilename(void* module, ZarnWChar* buffer, int siz
     buffer[0] = 0;
     std::string path;
     Dl_info info{};
-    if (module && dladdr(module, &info) && info.dli_fname && *info.dli_fname) {
-        path = info.dli_fname[0] == '/' ? std::string(info.dli_fname) : MappedFile(module);
+    if (module) {
+        // An address inside no module names nothing, as a stale handle does.
+        if (dladdr(module, &info) && info.dli_fname && *info.dli_fname) {
+            path = info.dli_fname[0] == '/' ? std::string(info.dli_fname) : MappedFile(module);
+        }
     } else {
         char self[PATH_MAX] = {};
         ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

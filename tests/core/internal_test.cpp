@@ -11,6 +11,7 @@
 #include "log.h"
 #include "memory.h"
 #include "module_probe.h"
+#include "operator_name.h"
 #include "platform.h"
 #include "state.h"
 #include "zarnwimax.h"
@@ -174,6 +175,32 @@ TEST_F(InternalTest, CutModuleNameIsALoadFailureNotAnAncestorsLibrary) {
         loadFailed = loadFailed || line.find(u"CreateZarnCommonWOWForMTK load lib ") != std::u16string::npos;
     }
     EXPECT_TRUE(loadFailed);
+}
+
+// A module handle that names no module leaves the adapter without a
+// directory: neither the vendor SDK nor the configuration file may then be
+// looked for by their bare names, which would find them elsewhere (the
+// current directory, where these are planted).
+TEST_F(InternalTest, UnknownModuleNameFindsNeitherLibraryNorConfiguration) {
+    TempDir cwd;
+    cwd.Write("MTKSdkConfig.ini", "[NAPIDList]\n001a2b=Planted Net\n");
+    std::filesystem::copy_file(hostkit::JoinPath(hostkit::ProgramDirectory(), hostkit::kVendorFile),
+                               cwd.File(hostkit::kVendorFile));
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.Path());
+    std::vector<int> notAModule(16);  // heap memory, inside no module
+    void* ownModule = zarn::State().moduleHandle;
+    zarn::State().moduleHandle = notAModule.data();
+
+    int reserved = 0;
+    EXPECT_EQ(ZarnWiMaxSDKInit(&reserved, nullptr), ZARNWIMAX_ERR_FAILED);
+    ZarnWChar name[64] = {};
+    EXPECT_FALSE(zarn::QueryNspNameFromFile(u"001a2b", name, 64));
+    EXPECT_EQ(name[0], 0);
+
+    zarn::State().moduleHandle = ownModule;
+    std::filesystem::current_path(saved);
+    EXPECT_FALSE(hostkit::Library::IsLoaded(cwd.File(hostkit::kVendorFile)));
 }
 
 }  // namespace
