@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iostream>
 #include <thread>
 
 #include "adapter_test.h"
@@ -21,6 +22,16 @@ constexpr int kEventsWhileChurning = 4000;
 constexpr int kChunk = 10;
 constexpr int kEventsAtRest = 400;
 constexpr int kInitCycles = 200;
+
+// Prints a figure of the run (not a bound: the machine sets it), for the
+// reliability figures.
+void ReportFigure(const char* what, double value, const char* unit) {
+    std::cout << "[ figure   ] " << what << ": " << static_cast<long long>(value) << ' ' << unit << std::endl;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 class EventStressTest : public EventTestBase {
 protected:
@@ -96,7 +107,8 @@ protected:
 
 TEST_F(EventStressTest, EventsRaceSubscriptionsAndPolling) {
     SubscribeAll(Use::A);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::seconds(120);
     int fired = 0;
     unsigned step = 0;
     while (fired < kEventsWhileChurning || sim.SimWaitEvents(0) == 0) {
@@ -125,6 +137,9 @@ TEST_F(EventStressTest, EventsRaceSubscriptionsAndPolling) {
     ASSERT_EQ(sim.SimFireBurst(kEventsAtRest, 12345), kEventsAtRest);
     ASSERT_EQ(sim.SimWaitEvents(60000), 1);
     std::vector<Received> rested = recorder::Take();
+    const double seconds = SecondsSince(start);
+    ReportFigure("events handed over while the host churned, then at rest", sim.EventsDelivered(), "events");
+    ReportFigure("events handed over per second", sim.EventsDelivered() / seconds, "events/s");
     EXPECT_EQ(sim.EventsDelivered(), deliveredBefore + kEventsAtRest);
     EXPECT_EQ(rested.size(), static_cast<size_t>(kEventsAtRest));
     EXPECT_EQ(sim.EventsDelivered() + sim.EventsDropped(), static_cast<uint32_t>(fired + kEventsAtRest))
@@ -173,6 +188,7 @@ private:
 // binds, and read the callbacks and open record that it resets.
 TEST_F(EventStressTest, InitAndUninitRunWhileEventsFlow) {
     ModemThread modem(sim);
+    const auto start = std::chrono::steady_clock::now();
     size_t deliveredWhileBound = 0;
     for (int cycle = 0; cycle < kInitCycles && !HasFatalFailure(); ++cycle) {
         EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
@@ -186,9 +202,14 @@ TEST_F(EventStressTest, InitAndUninitRunWhileEventsFlow) {
             deliveredWhileBound = recorder::Count();
         }
     }
+    const double seconds = SecondsSince(start);
     modem.Stop();
     ASSERT_EQ(sim.SimWaitEvents(60000), 1);
+    ReportFigure("initialisation and release cycles under events", kInitCycles, "cycles");
+    ReportFigure("cycles per second", kInitCycles / seconds, "cycles/s");
+    ReportFigure("events fired during the cycles", modem.Fired(), "events");
     std::vector<Received> received = recorder::Take();
+    ReportFigure("events that reached a host callback", received.size(), "events");
     EXPECT_GT(modem.Fired(), 0);
     EXPECT_GT(deliveredWhileBound, 0u) << "events reached the host between initialisations";
 
