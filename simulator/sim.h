@@ -19,6 +19,12 @@
 #define SIM_API extern "C" __attribute__((visibility("default")))
 #endif
 
+// The SDK's functions, declared from the adapter's own list: a definition
+// below whose type differs from it does not compile.
+#define SIM_DECLARE_VENDOR_FUNCTION(function, result, parameters) SIM_API result VENDOR_CALL function parameters;
+ZARN_VENDOR_FUNCTIONS(SIM_DECLARE_VENDOR_FUNCTION)
+#undef SIM_DECLARE_VENDOR_FUNCTION
+
 namespace sim {
 
 // One argument of a recorded call, shown as text: numbers in decimal,

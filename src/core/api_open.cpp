@@ -14,10 +14,9 @@ namespace {
 // Stores CMAPI_GetVersion's result as the SDK version; a missing function
 // leaves the version as it was.
 void QuerySdkVersion() {
-    using GetVersionFn = uint32_t(VENDOR_CALL*)();
-    auto getVersion = ResolveVendorFunction<GetVersionFn>("CMAPI_GetVersion");
+    auto getVersion = ResolveVendorFunction<vendor_api::CMAPI_GetVersion>();
     if (!getVersion) return;
-    State().sdkVersion.store(getVersion());
+    State().sdkVersion.store(static_cast<uint32_t>(getVersion()));
 }
 
 void CopyDeviceFields(ZarnDeviceID& to, const ZarnDeviceID& from) {
@@ -38,7 +37,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxAPIOpen(ZarnDeviceID* device) {
     AdapterState& state = State();
     uint32_t hostContext = device->HostContext;
 
-    ZarnResult result = __ZARNWIMAX_RETURN(CallVendor("CMAPI_Open"));
+    ZarnResult result = TranslateVendorResult(vendor::Open());
     if (result == ZARNWIMAX_OK) {
         QuerySdkVersion();
         device->StructureSize = sizeof(ZarnDeviceID);
@@ -59,8 +58,8 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxAPIClose(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxAPIClose");
     AdapterState& state = State();
     state.lastOpenResult = ZARNWIMAX_ERR_FAILED;
-    using CloseFn = int32_t(VENDOR_CALL*)();
-    if (auto close = ResolveVendorFunction<CloseFn>("CMAPI_Close")) close();
+    // The vendor's answer to closing is not looked at.
+    if (auto close = ResolveVendorFunction<vendor_api::CMAPI_Close>()) close();
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
     state.SetOpenRecord(ZarnDeviceID{});
     return ZARNWIMAX_OK;

@@ -42,8 +42,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetListDevice(ZarnDeviceID* devic
     platform::SetUserDefaultLocale();
     if (!device || !list || !count) return ZARNWIMAX_ERR_INVALID_PARAM;
 
-    using GetDeviceListFn = int32_t(VENDOR_CALL*)(void* buffer, uint32_t size, uint32_t* reserved);
-    auto getDeviceList = ResolveVendorFunction<GetDeviceListFn>("CMAPI_GetDeviceList");
+    auto getDeviceList = ResolveVendorFunction<vendor_api::CMAPI_GetDeviceList>();
     if (!getDeviceList) return ZARNWIMAX_ERR_FAILED;
 
     uint32_t capacity = *count < kMaxListedDevices ? *count : kMaxListedDevices;
@@ -56,7 +55,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetListDevice(ZarnDeviceID* devic
     *count = 0;
     if (vendorResult != 0) {
         FreeBuffer(buffer);
-        return __ZARNWIMAX_RETURN(vendorResult);
+        return TranslateVendorResult(vendorResult);
     }
 
     int32_t listed;
@@ -80,13 +79,13 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetListDevice(ZarnDeviceID* devic
     }
     *count = n;
     FreeBuffer(buffer);
-    return __ZARNWIMAX_RETURN(0);
+    return TranslateVendorResult(0);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxDeviceOpen(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxDeviceOpen");
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
-    ZarnResult result = __ZARNWIMAX_RETURN(CallVendor("CMAPI_OpenDevice", vendor::kDevice));
+    ZarnResult result = TranslateVendorResult(vendor::OpenDevice());
     if (result == ZARNWIMAX_OK) {
         uint32_t status = 0;
         if (vendor::GetDeviceStatus(&status) == 0) NotifyPowerManagement(device, status == 1 ? 1 : 0);
@@ -97,7 +96,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxDeviceOpen(ZarnDeviceID* device) 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxDeviceClose(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxDeviceClose");
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
-    return __ZARNWIMAX_RETURN(CallVendor("CMAPI_CloseDevice", vendor::kDevice));
+    return TranslateVendorResult(vendor::CloseDevice());
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxControlPower(ZarnDeviceID* device, uint32_t state) {
@@ -106,7 +105,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxControlPower(ZarnDeviceID* device
     int32_t mapped = state == 0 ? 0 : state == 1 ? 1 : -1;
     int32_t vendorResult = vendor::PowerControl(mapped);
     if (vendorResult == 0) NotifyPowerManagement(device, mapped == 0 ? 0 : 1);
-    return __ZARNWIMAX_RETURN(vendorResult);
+    return TranslateVendorResult(vendorResult);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDeviceStatus(ZarnDeviceID* device, uint32_t* status,
@@ -114,7 +113,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDeviceStatus(ZarnDeviceID* dev
     CLogFunction log(u"ZarnWiMaxGetDevicesStatus");
     if (!device || !status || !reserved) return ZARNWIMAX_ERR_INVALID_PARAM;
     VendorDeviceStatus vendorStatus{};
-    ZarnResult result = __ZARNWIMAX_RETURN(vendor::GetDeviceStatusEx(vendor::kDevice, &vendorStatus));
+    ZarnResult result = TranslateVendorResult(vendor::GetDeviceStatusEx(vendor::kDevice, &vendorStatus));
     *status = HostDeviceStatus(vendorStatus.DeviceState);
     return result;
 }

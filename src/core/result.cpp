@@ -2,8 +2,11 @@
 
 #include "log.h"
 
-ZarnResult __ZARNWIMAX_RETURN(int32_t vendorResult) {
-    zarn::WriteLogA(zarn::LOG_LEVEL_ERROR, "__ZARNWIMAX_RETURN Return value = [%d] \r\n", vendorResult);
+namespace zarn {
+
+ZarnResult TranslateVendorResult(int32_t vendorResult) {
+    // The line keeps the routine's old name: log readers look for it.
+    WriteLogA(LOG_LEVEL_ERROR, "__ZARNWIMAX_RETURN Return value = [%d] \r\n", vendorResult);
     switch (static_cast<uint32_t>(vendorResult)) {
         case 0: return ZARNWIMAX_OK;
         case 1: return ZARNWIMAX_ERR_12003;
@@ -16,3 +19,5 @@ ZarnResult __ZARNWIMAX_RETURN(int32_t vendorResult) {
         default: return ZARNWIMAX_ERR_FAILED;
     }
 }
+
+}  // namespace zarn

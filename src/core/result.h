@@ -5,5 +5,9 @@
 
 #include "zarnwimax.h"
 
+namespace zarn {
+
 // Logs the vendor's raw result and returns its result code.
-ZarnResult __ZARNWIMAX_RETURN(int32_t vendorResult);
+ZarnResult TranslateVendorResult(int32_t vendorResult);
+
+}  // namespace zarn

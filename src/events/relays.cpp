@@ -28,7 +28,7 @@ enum class Connection { Unknown, Up, Down };
 // The device's connection as the vendor reports it for `deviceIndex`.
 Connection ReadConnection(uint32_t deviceIndex) {
     VendorDeviceStatus status{};
-    if (__ZARNWIMAX_RETURN(vendor::GetDeviceStatusEx(deviceIndex, &status)) != ZARNWIMAX_OK) return Connection::Unknown;
+    if (TranslateVendorResult(vendor::GetDeviceStatusEx(deviceIndex, &status)) != ZARNWIMAX_OK) return Connection::Unknown;
     return status.DeviceState == DEVICE_STATE_CONNECTED ? Connection::Up : Connection::Down;
 }
 

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
 #include "vendor_sdk.h"
 #include "zarnwimax.h"
 
@@ -23,5 +25,11 @@ void VENDOR_CALL RelayStatusChange(uint32_t deviceIndex, const VendorStatusEvent
 void VENDOR_CALL RelayDeviceChange(uint32_t deviceIndex, const uint32_t* value);
 void VENDOR_CALL RelayNetworkConnect(uint32_t deviceIndex);
 void VENDOR_CALL RelayNetworkDisconnect(uint32_t deviceIndex);
+
+// Each relay has exactly the type its registration function takes.
+static_assert(std::is_same_v<decltype(&RelayStatusChange), VendorStatusRelay>);
+static_assert(std::is_same_v<decltype(&RelayDeviceChange), VendorDeviceRelay>);
+static_assert(std::is_same_v<decltype(&RelayNetworkConnect), VendorNetworkRelay>);
+static_assert(std::is_same_v<decltype(&RelayNetworkDisconnect), VendorNetworkRelay>);
 
 }  // namespace zarn

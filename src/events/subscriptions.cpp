@@ -13,18 +13,15 @@ using namespace zarn;
 
 namespace {
 
-template <typename Relay>
-using RegisterFn = int32_t(VENDOR_CALL*)(Relay relay, uint32_t reserved);
-
-// Records `callback` and registers `relay` under `registration`.  A
-// registration function that cannot be looked up is never called through:
-// the callback is still recorded and the subscription fails.  The vendor's
-// own answer to a registration is not looked at.
-template <typename Callback, typename Relay>
-ZarnResult Subscribe(ZarnDeviceID* device, Callback callback, std::atomic<Callback>& member,
-                     const char* registration, Relay relay) {
+// Records `callback` and registers `relay` through the vendor's
+// `Registration` function.  A registration function that cannot be looked up
+// is never called through: the callback is still recorded and the
+// subscription fails.  The vendor's own answer to a registration is not
+// looked at.
+template <typename Registration, typename Callback, typename Relay>
+ZarnResult Subscribe(ZarnDeviceID* device, Callback callback, std::atomic<Callback>& member, Relay relay) {
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
-    auto registerRelay = ResolveVendorFunction<RegisterFn<Relay>>(registration);
+    auto registerRelay = ResolveVendorFunction<Registration>();
     member.store(callback);
     if (!callback || !registerRelay) return ZARNWIMAX_ERR_FAILED;
     registerRelay(relay, 0);
@@ -32,10 +29,10 @@ ZarnResult Subscribe(ZarnDeviceID* device, Callback callback, std::atomic<Callba
 }
 
 // Ends the vendor's calls of the kind's relay; the recorded callback stays.
-template <typename Relay, typename Callback>
-ZarnResult Unsubscribe(ZarnDeviceID* device, const std::atomic<Callback>& member, const char* registration) {
+template <typename Registration, typename Callback>
+ZarnResult Unsubscribe(ZarnDeviceID* device, const std::atomic<Callback>& member) {
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
-    auto registerRelay = ResolveVendorFunction<RegisterFn<Relay>>(registration);
+    auto registerRelay = ResolveVendorFunction<Registration>();
     if (!member.load() || !registerRelay) return ZARNWIMAX_ERR_FAILED;
     registerRelay(nullptr, 0);
     return ZARNWIMAX_OK;
@@ -46,25 +43,25 @@ ZarnResult Unsubscribe(ZarnDeviceID* device, const std::atomic<Callback>& member
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSubscribeDeviceStatusChange(ZarnDeviceID* device,
                                                                            ZarnDeviceStatusChangeCallback cb) {
     CLogFunction log(u"ZarnWiMaxSubscribeDeviceStatusChange");
-    return Subscribe(device, cb, State().onDeviceStatusChange, "CMAPI_RegisterStatusChange", &RelayStatusChange);
+    return Subscribe<vendor_api::CMAPI_RegisterStatusChange>(device, cb, State().onDeviceStatusChange, &RelayStatusChange);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSubscribeDeviceInsertRemove(ZarnDeviceID* device,
                                                                            ZarnDeviceInsertRemoveCallback cb) {
     CLogFunction log(u"ZarnWiMaxSubscribeDeviceInsertRemove");
-    return Subscribe(device, cb, State().onDeviceInsertRemove, "CMAPI_RegisterDeviceChange", &RelayDeviceChange);
+    return Subscribe<vendor_api::CMAPI_RegisterDeviceChange>(device, cb, State().onDeviceInsertRemove, &RelayDeviceChange);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSubscribeConnectToNetwork(ZarnDeviceID* device,
                                                                          ZarnConnectToNetworkCallback cb) {
     CLogFunction log(u"ZarnWiMaxSubscribeConnectToNetwork");
-    return Subscribe(device, cb, State().onConnect, "CMAPI_RegisterNetworkConnect", &RelayNetworkConnect);
+    return Subscribe<vendor_api::CMAPI_RegisterNetworkConnect>(device, cb, State().onConnect, &RelayNetworkConnect);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSubscribeDisconnectToNetwork(ZarnDeviceID* device,
                                                                             ZarnDisconnectToNetworkCallback cb) {
     CLogFunction log(u"ZarnWiMaxSubscribeDisconnectToNetwork");
-    return Subscribe(device, cb, State().onDisconnect, "CMAPI_RegisterNetworkDisconnect", &RelayNetworkDisconnect);
+    return Subscribe<vendor_api::CMAPI_RegisterNetworkDisconnect>(device, cb, State().onDisconnect, &RelayNetworkDisconnect);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSubscribeControlPowerManagement(ZarnDeviceID* device,
@@ -84,22 +81,22 @@ ZarnWiMaxSDKSubscribeDriverInstallUninstallStatusChange(ZarnDriverInstallUninsta
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxUnsubscribeDeviceStatusChange(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxUnsubscribeDeviceStatusChange");
-    return Unsubscribe<VendorStatusRelay>(device, State().onDeviceStatusChange, "CMAPI_RegisterStatusChange");
+    return Unsubscribe<vendor_api::CMAPI_RegisterStatusChange>(device, State().onDeviceStatusChange);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxUnsubscribeDeviceInsertRemove(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxUnsubscribeDeviceInsertRemove");
-    return Unsubscribe<VendorDeviceRelay>(device, State().onDeviceInsertRemove, "CMAPI_RegisterDeviceChange");
+    return Unsubscribe<vendor_api::CMAPI_RegisterDeviceChange>(device, State().onDeviceInsertRemove);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxUnsubscribeConnectToNetwork(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxUnsubscribeConnectToNetwork");
-    return Unsubscribe<VendorNetworkRelay>(device, State().onConnect, "CMAPI_RegisterNetworkConnect");
+    return Unsubscribe<vendor_api::CMAPI_RegisterNetworkConnect>(device, State().onConnect);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxUnsubscribeDisconnectToNetwork(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxUnsubscribeDisconnectToNetwork");
-    return Unsubscribe<VendorNetworkRelay>(device, State().onDisconnect, "CMAPI_RegisterNetworkDisconnect");
+    return Unsubscribe<vendor_api::CMAPI_RegisterNetworkDisconnect>(device, State().onDisconnect);
 }
 
 // Later power-management calls continue: the recorded callback stays.

@@ -74,12 +74,12 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDeviceInformation(ZarnDeviceID
     if (!device || !info) return ZARNWIMAX_ERR_INVALID_PARAM;
 
     VendorDeviceInfo vendorInfo{};
-    if (__ZARNWIMAX_RETURN(vendor::GetDeviceInformation(&vendorInfo)) == ZARNWIMAX_OK) {
+    if (TranslateVendorResult(vendor::GetDeviceInformation(&vendorInfo)) == ZARNWIMAX_OK) {
         FillDeviceFields(vendorInfo, info);
     }
 
     VendorDeviceCapability capability{};
-    ZarnResult result = __ZARNWIMAX_RETURN(vendor::GetDeviceCapability(&capability));
+    ZarnResult result = TranslateVendorResult(vendor::GetDeviceCapability(&capability));
     if (result == ZARNWIMAX_OK) info->CapabilityCode = CapabilityCode(capability.CapabilityFlags);
     return result;
 }

@@ -45,9 +45,9 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetLinkStatus(ZarnDeviceID* devic
     VendorBSInfo station{};
     VendorLinkStatus link{};
 
-    if (__ZARNWIMAX_RETURN(vendor::GetBSInformation(&station)) == ZARNWIMAX_OK) FillBaseStation(station, info);
+    if (TranslateVendorResult(vendor::GetBSInformation(&station)) == ZARNWIMAX_OK) FillBaseStation(station, info);
 
-    ZarnResult result = __ZARNWIMAX_RETURN(vendor::GetLinkStatus(&link));
+    ZarnResult result = TranslateVendorResult(vendor::GetLinkStatus(&link));
     WriteLogW(LOG_LEVEL_DETAIL, u"ZarnWiMaxGetLinkStatus return = [%d] \r\n", result);
     if (result == ZARNWIMAX_OK) FillLink(link, info);
     return result;

@@ -38,7 +38,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetStatistics(ZarnDeviceID* devic
     if (!device || !stats) return ZARNWIMAX_ERR_INVALID_PARAM;
 
     VendorLinkStatistics counters{};
-    ZarnResult result = __ZARNWIMAX_RETURN(vendor::GetLinkStatistics(&counters));
+    ZarnResult result = TranslateVendorResult(vendor::GetLinkStatistics(&counters));
     if (result != ZARNWIMAX_OK) return result;
     stats->Counter1 = counters.Counter1;
     stats->Counter2 = counters.Counter2;

@@ -19,8 +19,8 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxWriteCustomData(ZarnDeviceID* dev
     WriteLogA(LOG_LEVEL_ERROR, "%.*s", static_cast<int>(BoundedLength(text, CUSTOM_DATA_SIZE)), text);
     int32_t vendorResult = vendor::WriteCustomData(data);
     WriteLogW(LOG_LEVEL_ERROR, u"Exit write custom data\n");
-    if (vendorResult != 0) WriteLogW(LOG_LEVEL_ERROR, u"function name %S not success.\r\n", "CMAPI_WriteCustomData");
-    return __ZARNWIMAX_RETURN(vendorResult);
+    if (vendorResult != 0) WriteLogW(LOG_LEVEL_ERROR, u"function name %S not success.\r\n", vendor_api::CMAPI_WriteCustomData::kName);
+    return TranslateVendorResult(vendorResult);
 }
 
 // Exported under the platform's decorated name of int f(unsigned, unsigned),
@@ -31,5 +31,5 @@ int ZARNWIMAX_CALL ZarnWiMaxSetMRUScanParam(unsigned int count, unsigned int val
         CLogFunction message(u"ZarnWiMaxSetMRUScanParam MRUList count should be not zero.");
         return ZARNWIMAX_ERR_INVALID_PARAM;
     }
-    return __ZARNWIMAX_RETURN(vendor::SetMRUScanParam(count, value));
+    return TranslateVendorResult(vendor::SetMRUScanParam(count, value));
 }

@@ -32,7 +32,7 @@ ZarnResult WriteImagePathAsCustomData(const ZarnWChar* path, size_t length) {
     WriteLogW(LOG_LEVEL_DETAIL, u" ZarnWiMaxCmdDownloadImage - imagePath = %s", path);
     int32_t vendorResult = vendor::WriteCustomData(block);
     WriteLogW(LOG_LEVEL_DETAIL, u"Exit write custom data mtkwimax");
-    return __ZARNWIMAX_RETURN(vendorResult);
+    return TranslateVendorResult(vendorResult);
 }
 
 // The type 14 path: the path under the standard library's locale.  A path
@@ -43,7 +43,7 @@ ZarnResult DownloadImageFile(const ZarnWChar* path) {
     if (narrowLength == static_cast<size_t>(-1) || narrowLength >= kDownloadPathRoom) return ZARNWIMAX_ERR_INVALID_PARAM;
     char narrow[kDownloadPathRoom] = {};
     if (platform::WideToLocale(narrow, path, sizeof narrow) != narrowLength) return ZARNWIMAX_ERR_INVALID_PARAM;
-    return __ZARNWIMAX_RETURN(vendor::DownloadImage(narrow));
+    return TranslateVendorResult(vendor::DownloadImage(narrow));
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxCmdDownloadImage(ZarnDeviceID* de
     const bool customData = info->imageType == ZARNWIMAX_IMAGE_TYPE_CUSTOM_DATA;
     const bool download = info->imageType == ZARNWIMAX_IMAGE_TYPE_DOWNLOAD;
     // Other image types do nothing.
-    if (!customData && !download) return __ZARNWIMAX_RETURN(0);
+    if (!customData && !download) return TranslateVendorResult(0);
 
     // A path without its terminator inside the record is refused.
     size_t length = BoundedLength(info->imagePath, ZARNWIMAX_IMAGE_PATH_MAX);
@@ -73,5 +73,5 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDownloadProgress(ZarnDeviceID*
     // Copied whatever the vendor answered.
     progress->ProgressValue0 = vendorProgress.ProgressValue0;
     progress->ProgressValue1 = vendorProgress.ProgressValue1;
-    return __ZARNWIMAX_RETURN(vendorResult);
+    return TranslateVendorResult(vendorResult);
 }

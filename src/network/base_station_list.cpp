@@ -15,8 +15,7 @@ CBaseStationList::CBaseStationList() {
 CBaseStationList::~CBaseStationList() { FreeBuffer(list_); }
 
 bool CBaseStationList::Fetch(int32_t& vendorResult) {
-    using GetNetworkListFn = int32_t(VENDOR_CALL*)(int32_t device, VendorNetworkList* list, uint32_t size);
-    auto getNetworkList = ResolveVendorFunction<GetNetworkListFn>("CMAPI_GetNetworkList");
+    auto getNetworkList = ResolveVendorFunction<vendor_api::CMAPI_GetNetworkList>();
     if (!getNetworkList) return false;
     vendorResult = getNetworkList(vendor::kDevice, list_, sizeof(VendorNetworkList));
     return true;

@@ -67,8 +67,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxConnectToNetwork(ZarnDeviceID* de
     request.RequestType = 1;
     memcpy(request.BSID, best->BSID, sizeof request.BSID);
     request.RequestParam = 0;
-    ZarnResult result = __ZARNWIMAX_RETURN(CallVendor("CMAPI_ConnectToNetwork", vendor::kDevice,
-                                                      static_cast<const VendorConnectRequest*>(&request)));
+    ZarnResult result = TranslateVendorResult(vendor::ConnectToNetwork(&request));
     if (result != ZARNWIMAX_OK) {
         WriteLogW(LOG_LEVEL_DETAIL, u"ZarnWiMaxConnectToNetwork MTKWIMAX_API_ConnectToNetwork Failed = [%d] \r\n",
                   result);
@@ -79,5 +78,5 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxConnectToNetwork(ZarnDeviceID* de
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxDisconnectFromNetwork(ZarnDeviceID* device) {
     CLogFunction log(u"ZarnWiMaxDisconnectFromNetwork");
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
-    return __ZARNWIMAX_RETURN(CallVendor("CMAPI_Disconnect", vendor::kDevice));
+    return TranslateVendorResult(vendor::Disconnect());
 }

@@ -75,7 +75,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSetConnectParamters(ZarnDeviceID*
         KeepIdentity(vendorParameters, *state.pGlobalAutoProvInfo);
     }
 
-    ZarnResult result = __ZARNWIMAX_RETURN(vendor::SetEAPParameters(&vendorParameters));
+    ZarnResult result = TranslateVendorResult(vendor::SetEAPParameters(&vendorParameters));
     WriteLogA(LOG_LEVEL_ERROR, "ZarnWiMaxSetConnectParamters Return value = [%d] \r\n", result);
     const ZarnWChar* outcome =
         result == ZARNWIMAX_OK ? u"function name %s success.\r\n" : u"function name %s failed.\r\n";

@@ -19,7 +19,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetConnectedNSP(ZarnDeviceID* dev
     if (!device || !info) return ZARNWIMAX_ERR_INVALID_PARAM;
 
     VendorBSInfo station{};
-    ZarnResult result = __ZARNWIMAX_RETURN(vendor::GetBSInformation(&station));
+    ZarnResult result = TranslateVendorResult(vendor::GetBSInformation(&station));
     if (result != ZARNWIMAX_OK) return result;
 
     info->CurrentFlag = 1;
