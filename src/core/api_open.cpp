@@ -74,6 +74,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxAPIGetCurrentDeviceID(ZarnDeviceI
         memcpy(out, state.currentDevice, sizeof(ZarnDeviceID));
         return ZARNWIMAX_OK;
     }
+    // Kept as log readers and hosts know it: no line break.
     WriteLogA(LOG_LEVEL_ERROR, "ZarnWiMaxAPIGetCurrentDeviceID failed");
     return ZARNWIMAX_ERR_FAILED;
 }

@@ -47,16 +47,14 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetListDevice(ZarnDeviceID* devic
 
     uint32_t capacity = *count < kMaxListedDevices ? *count : kMaxListedDevices;
     uint32_t size = 100 * capacity + 4;
-    auto* buffer = static_cast<uint8_t*>(AllocateBuffer(size));
-    if (!buffer) return ZARNWIMAX_ERR_FAILED;
+    Buffer<uint8_t> owned = AllocateOwned<uint8_t>(size);
+    if (!owned) return ZARNWIMAX_ERR_FAILED;
+    uint8_t* buffer = owned.get();
     memset(buffer, 0, size);
     uint32_t reserved = 0;
     int32_t vendorResult = getDeviceList(buffer, size, &reserved);
     *count = 0;
-    if (vendorResult != 0) {
-        FreeBuffer(buffer);
-        return TranslateVendorResult(vendorResult);
-    }
+    if (vendorResult != 0) return TranslateVendorResult(vendorResult);
 
     int32_t listed;
     memcpy(&listed, buffer, sizeof listed);
@@ -78,7 +76,6 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetListDevice(ZarnDeviceID* devic
         host.StructureSize = sizeof(ZarnDeviceListEntry);
     }
     *count = n;
-    FreeBuffer(buffer);
     return TranslateVendorResult(0);
 }
 
@@ -110,6 +107,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxControlPower(ZarnDeviceID* device
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDeviceStatus(ZarnDeviceID* device, uint32_t* status,
                                                                void* reserved) {
+    // Kept as log readers and hosts know it: "Devices" in the tag.
     CLogFunction log(u"ZarnWiMaxGetDevicesStatus");
     if (!device || !status || !reserved) return ZARNWIMAX_ERR_INVALID_PARAM;
     VendorDeviceStatus vendorStatus{};

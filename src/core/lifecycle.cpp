@@ -41,15 +41,14 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSDKInit(void* first, void* /*seco
     // A second initialisation without ZarnWiMaxSDKUninit releases what the
     // first one bound instead of leaking it.
     ReleaseVendorSdk();
-    FreeBuffer(state.pGlobalAutoProvInfo);
-    state.pGlobalAutoProvInfo = nullptr;
+    state.pGlobalAutoProvInfo.reset();
 
     state.ResetBlock();
-    state.pGlobalAutoProvInfo = static_cast<ZarnAutoProvInfo*>(AllocateBuffer(sizeof(ZarnAutoProvInfo)));
+    state.pGlobalAutoProvInfo = AllocateOwned<ZarnAutoProvInfo>();
     if (!state.pGlobalAutoProvInfo) return ZARNWIMAX_ERR_FAILED;
     // Cleared, so that reading the identity before any was set gives empty
     // texts and zeros.
-    memset(state.pGlobalAutoProvInfo, 0, sizeof(ZarnAutoProvInfo));
+    memset(state.pGlobalAutoProvInfo.get(), 0, sizeof(ZarnAutoProvInfo));
     state.autoProvValid = 0;
     platform::SetUserDefaultLocale();
 
@@ -65,9 +64,6 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSDKUninit(void) {
     CLogFunction log(u"ZarnWiMaxSDKUninit");
     AdapterState& state = State();
     ReleaseVendorSdk();
-    if (state.pGlobalAutoProvInfo) {
-        FreeBuffer(state.pGlobalAutoProvInfo);
-        state.pGlobalAutoProvInfo = nullptr;
-    }
+    state.pGlobalAutoProvInfo.reset();
     return ZARNWIMAX_OK;
 }

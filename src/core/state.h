@@ -4,6 +4,7 @@
 #include <atomic>
 #include <stdint.h>
 
+#include "memory.h"
 #include "zarnwimax.h"
 
 class IZarnCommonForMTK;
@@ -18,7 +19,7 @@ struct AdapterState {
     std::atomic<uint32_t> logMask{ZARNWIMAX_LOG_MASK_DEFAULT};
     std::atomic<intptr_t> logSink{ZARNWIMAX_LOG_SINK_DEBUGGER};
     uint8_t autoProvValid = 0;
-    ZarnAutoProvInfo* pGlobalAutoProvInfo = nullptr;
+    Buffer<ZarnAutoProvInfo> pGlobalAutoProvInfo;
     std::atomic<int64_t> connectTime{0};
     void* moduleHandle = nullptr;
 

@@ -1,5 +1,7 @@
 #include "vendor_binding.h"
 
+#include <memory>
+
 #include "format.h"
 #include "log.h"
 #include "platform.h"
@@ -28,14 +30,35 @@ constexpr size_t kLibraryPathRoom = 1024;
 constexpr size_t kNarrowPathRoom = 256;
 
 // Ends the instance: Uninit, then Release.
-void EndInstance(IZarnCommonForMTK* instance) {
-    instance->Uninit();
-    instance->Release();
-}
+struct InstanceEnder {
+    void operator()(IZarnCommonForMTK* instance) const {
+        instance->Uninit();
+        instance->Release();
+    }
+};
+using InstanceOwner = std::unique_ptr<IZarnCommonForMTK, InstanceEnder>;
 
 // The handle is taken out of the state before the library is closed, so no
 // lookup can start on a library that is going away.
 void CloseLibrary() { zarn_lib_close(State().sdkLibrary.exchange(nullptr)); }
+
+// The vendor library while it is being bound: published in the state at once
+// (the instance's Init may already raise events whose relays resolve vendor
+// functions), closed again on every way out unless the binding is kept.
+class LibraryBinding {
+public:
+    explicit LibraryBinding(void* library) : library_(library) { State().sdkLibrary.store(library); }
+    ~LibraryBinding() {
+        if (library_) CloseLibrary();
+    }
+    LibraryBinding(const LibraryBinding&) = delete;
+    LibraryBinding& operator=(const LibraryBinding&) = delete;
+    void* Library() const { return library_; }
+    void Keep() { library_ = nullptr; }
+
+private:
+    void* library_;
+};
 
 }  // namespace
 
@@ -74,41 +97,40 @@ bool CreateZarnCommonWOWForMTK() {
     if (fits) fits = platform::WideToLocale(narrowPath, libraryPath, kNarrowPathRoom) == narrowLength;
     void* library = nullptr;
     if (fits) zarn_lib_open(narrowPath, 0, &library);
-    state.sdkLibrary.store(library);
     if (!library) {
         WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOWForMTK load lib %s failed.\r\n", libraryPath);
         return false;
     }
+    LibraryBinding binding(library);
 
     void* create = nullptr;
-    zarn_lib_symbol(library, "ZarnCreateInterface", &create);
+    zarn_lib_symbol(binding.Library(), "ZarnCreateInterface", &create);
     if (!create) {
+        // "CreateZarnCommonWOW", without "ForMTK": the line as log readers know it.
         WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOW ZarnCreateInterface function is not found in dll.\r\n");
-        CloseLibrary();
         return false;
     }
-    IZarnCommonForMTK* instance = reinterpret_cast<ZarnCreateInterfaceFn>(create)(VENDOR_INTERFACE_NAME);
-    if (!instance) {
+    auto createInterface = reinterpret_cast<vendor_api::ZarnCreateInterface::Pointer>(create);
+    IZarnCommonForMTK* created = createInterface(VENDOR_INTERFACE_NAME);
+    if (!created) {
         WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOWForMTK create wow instance failed.\r\n");
-        CloseLibrary();
         return false;
     }
-    if (instance->Init() != 0) {
-        state.commonInterface = instance;
-        return true;
+    InstanceOwner instance(created);
+    if (instance->Init() == 0) {
+        // Logged before the instance is ended and the library closed.
+        WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOWForMTK wow init failed.\r\n");
+        return false;
     }
-    WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOWForMTK wow init failed.\r\n");
-    EndInstance(instance);
-    CloseLibrary();
-    return false;
+    state.commonInterface = instance.release();
+    binding.Keep();
+    return true;
 }
 
 void ReleaseVendorSdk() {
     AdapterState& state = State();
-    if (state.commonInterface) {
-        EndInstance(state.commonInterface);
-        state.commonInterface = nullptr;
-    }
+    InstanceOwner(state.commonInterface).reset();
+    state.commonInterface = nullptr;
     if (state.sdkLibrary.load()) CloseLibrary();
 }
 

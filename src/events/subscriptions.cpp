@@ -74,6 +74,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSubscribeControlPowerManagement(Z
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL
 ZarnWiMaxSDKSubscribeDriverInstallUninstallStatusChange(ZarnDriverInstallUninstallCallback cb) {
+    // Kept as log readers and hosts know it: "Device", not "Driver", in the tag.
     CLogFunction log(u"ZarnWiMaxSDKSubscribeDeviceInstallUninstallStatusChange");
     State().onDriverInstallUninstall.store(cb);
     return ZARNWIMAX_OK;

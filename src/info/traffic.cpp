@@ -78,6 +78,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetIPInfo(ZarnDeviceID* device, Z
 
     char devName[kAdapterNameRoom];
     FindAdapterName(device, u"ZarnWiMaxGetIPInfo failed call function ZarnWiMaxGetListDevice .\r\n", devName);
+    // Kept as log readers and hosts know it: the blank before the full stop, and "\n" alone.
     WriteLogA(LOG_LEVEL_DETAIL, "ZarnWiMaxGetIPInfo try to find %s .\n", devName);
 
     NetIpInfo platformInfo{};

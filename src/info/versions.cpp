@@ -59,7 +59,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetAutoProvInfo(ZarnDeviceID* dev
     if (state.autoProvValid == 0) {
         // Outside ZarnWiMaxSDKInit .. ZarnWiMaxSDKUninit there is no stored
         // identity to give.
-        const ZarnAutoProvInfo* stored = state.pGlobalAutoProvInfo;
+        const ZarnAutoProvInfo* stored = state.pGlobalAutoProvInfo.get();
         if (!stored) return ZARNWIMAX_ERR_FAILED;
         WriteLogA(LOG_LEVEL_ERROR, "ZarnWiMaxGetAutoProvInfo pGlobalAutoProvInfo.LoginId = [%S] \r\n", stored->LoginId);
         CopyStoredIdentity(*stored, pAutoProvInfo);

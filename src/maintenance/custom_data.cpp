@@ -10,6 +10,7 @@ using namespace zarn;
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxWriteCustomData(ZarnDeviceID* device, uint32_t second,
                                                                const void* data, uint32_t fourth) {
     CLogFunction log(u"ZarnWiMaxWriteCustomData");
+    // Kept as log readers and hosts know it: the step lines end in "\n" alone.
     WriteLogW(LOG_LEVEL_ERROR, u"Enter write custom data\n");
     if (!device || second == 0 || !data || fourth == 0) return ZARNWIMAX_ERR_INVALID_PARAM;
     // The step lines are wide; only the data goes through the narrow writer.

@@ -28,6 +28,7 @@ ZarnResult WriteImagePathAsCustomData(const ZarnWChar* path, size_t length) {
     int converted = platform::WideToAnsi(path, static_cast<int>(length), reinterpret_cast<char*>(block),
                                          static_cast<int>(kCustomDataPathRoom - 1));
     if (length > 0 && converted <= 0) return ZARNWIMAX_ERR_INVALID_PARAM;
+    // Kept as log readers and hosts know it: no line breaks, and a leading blank in the path line.
     WriteLogW(LOG_LEVEL_DETAIL, u"Enter write custom data mtkwimax");
     WriteLogW(LOG_LEVEL_DETAIL, u" ZarnWiMaxCmdDownloadImage - imagePath = %s", path);
     int32_t vendorResult = vendor::WriteCustomData(block);

@@ -2,22 +2,18 @@
 
 #include <string.h>
 
-#include "memory.h"
 #include "vendor_binding.h"
 
 namespace zarn {
 
-CBaseStationList::CBaseStationList() {
-    list_ = static_cast<VendorNetworkList*>(AllocateBuffer(sizeof(VendorNetworkList)));
-    if (list_) memset(list_, 0, sizeof(VendorNetworkList));
+CBaseStationList::CBaseStationList() : list_(AllocateOwned<VendorNetworkList>()) {
+    if (list_) memset(list_.get(), 0, sizeof(VendorNetworkList));
 }
-
-CBaseStationList::~CBaseStationList() { FreeBuffer(list_); }
 
 bool CBaseStationList::Fetch(int32_t& vendorResult) {
     auto getNetworkList = ResolveVendorFunction<vendor_api::CMAPI_GetNetworkList>();
     if (!getNetworkList) return false;
-    vendorResult = getNetworkList(vendor::kDevice, list_, sizeof(VendorNetworkList));
+    vendorResult = getNetworkList(vendor::kDevice, list_.get(), sizeof(VendorNetworkList));
     return true;
 }
 

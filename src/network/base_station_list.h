@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "memory.h"
 #include "vendor_records.h"
 #include "zarnwimax.h"
 
@@ -14,9 +15,6 @@ public:
     // Allocates the list buffer (cleared, so that a vendor answering success
     // without writing reads as an empty list).
     CBaseStationList();
-    ~CBaseStationList();
-    CBaseStationList(const CBaseStationList&) = delete;
-    CBaseStationList& operator=(const CBaseStationList&) = delete;
 
     bool Allocated() const { return list_ != nullptr; }
 
@@ -32,7 +30,7 @@ public:
     const VendorBSInfo& Station(int index) const { return list_->BaseStations[index]; }
 
 private:
-    VendorNetworkList* list_ = nullptr;
+    Buffer<VendorNetworkList> list_;
 };
 
 }  // namespace zarn

@@ -50,6 +50,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxConnectToNetwork(ZarnDeviceID* de
     if (!list.Allocated()) return ZARNWIMAX_ERR_FAILED;
     int32_t vendorResult = 0;
     if (!list.Fetch(vendorResult) || vendorResult != 0) return ZARNWIMAX_ERR_FAILED;
+    // Kept as log readers and hosts know it: the spacing and the row of plus signs.
     WriteLogW(LOG_LEVEL_DETAIL, u"MTK: function name %s get BS Number =%d.+++++++++++++\r\n", u"CMAPI_GetNetworkList",
               list.Count());
     if (list.Count() == 0) return ZARNWIMAX_ERR_FAILED;
@@ -69,6 +70,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxConnectToNetwork(ZarnDeviceID* de
     request.RequestParam = 0;
     ZarnResult result = TranslateVendorResult(vendor::ConnectToNetwork(&request));
     if (result != ZARNWIMAX_OK) {
+        // Kept as log readers and hosts know it: the vendor function under an older name.
         WriteLogW(LOG_LEVEL_DETAIL, u"ZarnWiMaxConnectToNetwork MTKWIMAX_API_ConnectToNetwork Failed = [%d] \r\n",
                   result);
     }

@@ -61,6 +61,7 @@ void KeepIdentity(const VendorEapParameters& in, ZarnAutoProvInfo& kept) {
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSetConnectParamters(ZarnDeviceID* device,
                                                                    const ZarnConnectParameters* params) {
+    // Kept as log readers and hosts know it: the tag lacks a "t", the export's name an "e".
     CLogFunction log(u"ZarnWiMaxSetConnectParamers");
     if (!device || !params) return ZARNWIMAX_ERR_INVALID_PARAM;
 

@@ -54,6 +54,7 @@ bool ReadBaseStations(ZarnNetworkListEntry* entries, uint32_t& count, ZarnResult
     if (vendorResult != 0) return true;
 
     count = static_cast<uint32_t>(list.Count());
+    // Kept as log readers and hosts know it: the spacing and the row of plus signs.
     WriteLogW(LOG_LEVEL_DETAIL, u"MTK: function name %s get BS Number =%d.+++++++++++++\r\n", kTag, count);
     if (count == 0) return true;
     for (uint32_t i = 0; i < count; ++i) ConvertStation(list.Station(static_cast<int>(i)), entries[i]);

@@ -44,6 +44,7 @@ bool QueryNspNameFromFile(const ZarnWChar* napKey, ZarnWChar* destination, size_
         zarn_get_privateprofilestring(u"NAPIDList", napKey, u"", value, static_cast<int>(kValueRoom), path);
         value[kValueRoom - 1] = 0;
     }
+    // Kept as log readers and hosts know it: these two lines end without a line break.
     WriteLogW(LOG_LEVEL_ERROR, u"QueryNspNameFromFile - szTemp = %s", value);
     CopyText(destination, room, value);
     if (value[0] == 0) {

@@ -78,4 +78,3 @@ ZARN_VENDOR_FUNCTIONS(ZARN_VENDOR_FUNCTION_TYPE)
 #undef ZARN_VENDOR_FUNCTION_TYPE
 }  // namespace vendor_api
 
-typedef vendor_api::ZarnCreateInterface::Pointer ZarnCreateInterfaceFn;

@@ -137,7 +137,7 @@ TEST_F(InternalTest, FailedAutoProvisioningAllocationFailsInit) {
 TEST_F(InternalTest, AutoProvisioningBufferIsClearedWhenAllocated) {
     int reserved = 0;
     ASSERT_EQ(ZarnWiMaxSDKInit(&reserved, nullptr), ZARNWIMAX_OK);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(zarn::State().pGlobalAutoProvInfo);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(zarn::State().pGlobalAutoProvInfo.get());
     ASSERT_NE(bytes, nullptr);
     for (size_t i = 0; i < sizeof(ZarnAutoProvInfo); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
     EXPECT_EQ(ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
