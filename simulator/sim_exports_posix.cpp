@@ -1,6 +1,4 @@
-// Hiding an export of the loaded simulator on Linux: the symbol's name in the
-// mapped dynamic string table is changed in place (its last character
-// lowered by one), so the dynamic linker's lookup by name no longer matches.
+// The simulator's export names on Linux: the mapped dynamic string table.
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
@@ -8,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
-#include <string>
 
 #include "sim.h"
 
@@ -45,7 +41,9 @@ StringTable FindDynamicStrings() {
     return {};
 }
 
-bool Patch(char* at, char value) {
+}  // namespace
+
+bool PatchImageByte(char* at, char value) {
     long page = sysconf(_SC_PAGESIZE);
     auto start = reinterpret_cast<uintptr_t>(at) & ~static_cast<uintptr_t>(page - 1);
     if (mprotect(reinterpret_cast<void*>(start), static_cast<size_t>(page), PROT_READ | PROT_WRITE) != 0) return false;
@@ -54,32 +52,17 @@ bool Patch(char* at, char value) {
     return true;
 }
 
-}  // namespace
-
-bool SetExportHidden(const char* name, bool hidden) {
-    static std::map<std::string, char*> hiddenNames;  // hidden name -> its altered last character
-    std::lock_guard<std::recursive_mutex> guard(Simulator::Get().lock);
-    if (!name || !*name) return false;
-    auto known = hiddenNames.find(name);
-    if (known != hiddenNames.end()) {
-        if (hidden) return true;
-        bool ok = Patch(known->second, static_cast<char>(*known->second + 1));
-        if (ok) hiddenNames.erase(known);
-        return ok;
-    }
-    if (!hidden) return true;
+char* FindExportNameEnd(const char* name) {
     StringTable table = FindDynamicStrings();
-    if (!table.begin) return false;
+    if (!table.begin) return nullptr;
     size_t length = std::strlen(name);
     // Find "\0name\0" in the table.
     for (size_t i = 1; i + length < table.size; ++i) {
-        if (table.begin[i - 1] != '\0' || std::memcmp(table.begin + i, name, length + 1) != 0) continue;
-        char* last = table.begin + i + length - 1;
-        if (!Patch(last, static_cast<char>(*last - 1))) return false;
-        hiddenNames[name] = last;
-        return true;
+        if (table.begin[i - 1] == '\0' && std::memcmp(table.begin + i, name, length + 1) == 0) {
+            return table.begin + i + length - 1;
+        }
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace sim
