@@ -17,5 +17,6 @@ for preset in win32 native native-tsan; do
     status=1
   fi
 done
-wineserver -k 2>/dev/null || true
+# End the Wine server of the prefix the win32 tests ran in, and only that one.
+WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
 exit $status

@@ -12,7 +12,7 @@ target_compile_definitions(info_fake_zarnlib PRIVATE ZARNLIB_BUILDING)
 target_include_directories(info_fake_zarnlib PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src/vendor)
 if(NOT WIN32)
   set_target_properties(info_fake_zarnlib PROPERTIES CXX_VISIBILITY_PRESET hidden)
-  target_link_libraries(info_fake_zarnlib PRIVATE dl)
+  target_link_libraries(info_fake_zarnlib PRIVATE ${CMAKE_DL_LIBS})
 endif()
 
 # The fixture shared by the programs below.

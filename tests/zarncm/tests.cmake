@@ -23,5 +23,5 @@ zarn_add_test(sim_scenario_test zarncm/scenario_test.cpp ${PROJECT_SOURCE_DIR}/s
   ${_sim_platform})
 target_include_directories(sim_scenario_test PRIVATE ${PROJECT_SOURCE_DIR}/simulator)
 if(NOT WIN32)
-  target_link_libraries(sim_scenario_test PRIVATE dl)
+  target_link_libraries(sim_scenario_test PRIVATE ${CMAKE_DL_LIBS})
 endif()

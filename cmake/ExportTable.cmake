@@ -1,0 +1,45 @@
+# The adapter's export table, made from the subsystems' export lists and the
+# list of not-supported names: a .def file for Windows and a version script
+# for Linux.  Each is rewritten only when its text changes, so that an
+# unchanged table relinks nothing.
+#
+# zarn_export_table(DEF <file> MAP <file> LIBRARY <dll name> STUBS <names.inc>
+#                   LISTS <exports.list>...)
+function(zarn_export_table)
+  cmake_parse_arguments(ARG "" "DEF;MAP;LIBRARY;STUBS" "LISTS" ${ARGN})
+  set(_def_lines "LIBRARY ${ARG_LIBRARY}\nEXPORTS\n")
+  set(_map_lines "{\n  global:\n")
+  foreach(_list IN LISTS ARG_LISTS)
+    file(STRINGS ${_list} _entries REGEX "^[^#]")
+    foreach(entry IN LISTS _entries)
+      string(STRIP "${entry}" entry)
+      if(entry STREQUAL "")
+        continue()
+      endif()
+      string(APPEND _def_lines "  ${entry}\n")
+      if(entry MATCHES "^\\?[^=]*=(.+)$")
+        # A decorated name is exported for its plain internal name.
+        string(APPEND _map_lines "    ${CMAKE_MATCH_1};\n")
+      else()
+        string(REGEX REPLACE "=.*" "" _public "${entry}")
+        string(APPEND _map_lines "    ${_public};\n")
+      endif()
+    endforeach()
+  endforeach()
+  file(READ ${ARG_STUBS} _stub_text)
+  string(REGEX MATCHALL "X\\(([A-Za-z]+)\\)" _stub_entries "${_stub_text}")
+  foreach(entry IN LISTS _stub_entries)
+    string(REGEX REPLACE "X\\(([A-Za-z]+)\\)" "\\1" _name "${entry}")
+    string(APPEND _def_lines "  ${_name}=ZarnWiMaxNotSupported\n")
+    string(APPEND _map_lines "    ${_name};\n")
+  endforeach()
+  string(APPEND _map_lines "  local: *;\n};\n")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_LISTS} ${ARG_STUBS})
+  _zarn_write_if_changed(${ARG_DEF} "${_def_lines}")
+  _zarn_write_if_changed(${ARG_MAP} "${_map_lines}")
+endfunction()
+
+function(_zarn_write_if_changed path content)
+  file(WRITE ${path}.new "${content}")
+  configure_file(${path}.new ${path} COPYONLY)
+endfunction()
