@@ -6,6 +6,7 @@ zarn_add_test(core_api_open_test core/api_open_test.cpp)
 zarn_add_test(export_table_test core/export_table_test.cpp core/header_check.c)
 zarn_add_test(support_library_test core/support_library_test.cpp)
 zarn_add_test(core_internal_test core/internal_test.cpp LINK_ADAPTER)
+zarn_add_test(core_device_control_test core/device_control_test.cpp)
 
 # A vendor SDK that depends on a library of its own, in a directory of its
 # own, for the test of where that dependency is looked for.

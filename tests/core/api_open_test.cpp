@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "adapter_test.h"
+#include "records.h"
 
 namespace {
 
@@ -12,15 +13,10 @@ protected:
         InitSdk();
         Log();
     }
-    ZarnDeviceID Filled(uint8_t byte) {
-        ZarnDeviceID record;
-        memset(&record, byte, sizeof record);
-        return record;
-    }
 };
 
 TEST_F(ApiOpenTest, CurrentDeviceFailsBeforeAnyOpen) {
-    ZarnDeviceID out = Filled(0x5A);
+    ZarnDeviceID out = Filled<ZarnDeviceID>(0x5A);
     ZarnDeviceID before = out;
     EXPECT_EQ(api.ZarnWiMaxAPIGetCurrentDeviceID(&out), ZARNWIMAX_ERR_FAILED);
     EXPECT_EQ(memcmp(&out, &before, sizeof out), 0);
@@ -53,7 +49,7 @@ TEST_F(ApiOpenTest, OpenFillsTheRecordAndTheCurrentDevice) {
     EXPECT_EQ(record.HostContext, 0xC0FFEEu);
     EXPECT_TRUE(ContainsInOrder(sim.Calls(), {"CMAPI_Open()", "CMAPI_GetVersion()"}));
 
-    ZarnDeviceID current = Filled(0xEE);
+    ZarnDeviceID current = Filled<ZarnDeviceID>(0xEE);
     EXPECT_EQ(api.ZarnWiMaxAPIGetCurrentDeviceID(&current), ZARNWIMAX_OK);
     EXPECT_EQ(memcmp(&current, &record, sizeof record), 0);
 }
@@ -76,7 +72,7 @@ TEST_F(ApiOpenTest, MissingVersionFunctionLeavesTheVersionAtZeroAfterInit) {
 
 TEST_F(ApiOpenTest, RefusedOpenLeavesTheRecordAndFailsTheCurrentDevice) {
     sim.SimSetResult("CMAPI_Open", 4);
-    ZarnDeviceID record = Filled(0x33);
+    ZarnDeviceID record = Filled<ZarnDeviceID>(0x33);
     ZarnDeviceID before = record;
     EXPECT_EQ(api.ZarnWiMaxAPIOpen(&record), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_EQ(memcmp(&record, &before, sizeof record), 0);

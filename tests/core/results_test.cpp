@@ -21,7 +21,7 @@ TEST_P(TranslationTest, VendorResultBecomesItsCodeAndIsLogged) {
     ZarnDeviceID record{};
     EXPECT_EQ(api.ZarnWiMaxAPIOpen(&record), GetParam().code);
     std::vector<LogLine> lines = Log();
-    std::string expected = "__ZARNWIMAX_RETURN Return value = [" + std::to_string(GetParam().vendor) + "] \r\n";
+    std::string expected = Returned(GetParam().vendor);
     bool logged = false;
     for (const LogLine& line : lines) {
         if (line.text != expected) continue;

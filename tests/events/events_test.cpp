@@ -207,7 +207,7 @@ TEST_F(EventTest, SubscriptionExportsLogOnlyTheirEnterAndLeaveLines) {
     for (const auto& [tag, call] : cases) {
         EXPECT_EQ(call(), ZARNWIMAX_OK) << tag;
         EXPECT_EQ(LogMessages(),
-                  (std::vector<std::string>{"Enter function [" + tag + "].\r\n", "Leave function [" + tag + "].\r\n"}));
+                  (std::vector<std::string>{Enter(tag), Leave(tag)}));
     }
 }
 

@@ -32,7 +32,7 @@ protected:
     }
 
     ZarnResult Read(ZarnDeviceInfo& info) {
-        info = Marked<ZarnDeviceInfo>();
+        info = Filled<ZarnDeviceInfo>();
         return api.ZarnWiMaxGetDeviceInformation(&device, &info);
     }
 };
@@ -155,7 +155,7 @@ TEST_F(DeviceInformationTest, FailedConfigurationQueryLeavesTheHardwareEntry) {
         EXPECT_EQ(Text(info.Versions[1].Version), "(1.0.2)Driver(3.4)");
         EXPECT_EQ(Text(info.DeviceText), "Zarn USB modem");
         for (const std::string& line : LogMessages()) {
-            EXPECT_NE(line, "__ZARNWIMAX_RETURN Return value = [" + std::to_string(vendorResult) + "] \r\n");
+            EXPECT_NE(line, Returned(vendorResult));
         }
     }
 }
@@ -197,7 +197,7 @@ TEST_F(DeviceInformationTest, FailedCapabilityQueryIsTheResult) {
 }
 
 TEST_F(DeviceInformationTest, NullArgumentsReachNoVendorFunction) {
-    ZarnDeviceInfo info = Marked<ZarnDeviceInfo>();
+    ZarnDeviceInfo info = Filled<ZarnDeviceInfo>();
     EXPECT_EQ(api.ZarnWiMaxGetDeviceInformation(nullptr, &info), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_EQ(api.ZarnWiMaxGetDeviceInformation(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_TRUE(Untouched(info, 0));

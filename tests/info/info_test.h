@@ -12,28 +12,10 @@
 #include <utility>
 
 #include "adapter_test.h"
+#include "records.h"
 #include "vendor_records.h"
 #include "zarnlib_api.h"
 
-constexpr uint8_t kMarker = 0xAB;
-
-// A record as a host hands it over: every byte a marker.
-template <typename Record>
-Record Marked() {
-    Record record;
-    memset(&record, kMarker, sizeof record);
-    return record;
-}
-
-// Whether bytes [from, to) of `record` still hold the marker.
-template <typename Record>
-::testing::AssertionResult Untouched(const Record& record, size_t from, size_t to = sizeof(Record)) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-    for (size_t i = from; i < to; ++i) {
-        if (bytes[i] != kMarker) return ::testing::AssertionFailure() << "byte " << i << " was written";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The buffer CMAPI_GetDeviceList fills: a count, then 100-byte entries.
 struct DeviceListPreset {

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(InfoInternalTest, StoredIdentityIsCopiedFieldByField) {
     StoreIdentity();
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     ASSERT_EQ(::ZarnWiMaxGetAutoProvInfo(&device, &info), ZARNWIMAX_OK);
     EXPECT_EQ(info.EapValue1, 0x11111111u);
     EXPECT_EQ(info.EapValue2, 0x22222222u);
@@ -99,7 +99,7 @@ TEST_F(InfoInternalTest, DeviceIdentityChangesOnlyTheLoginId) {
     StoreIdentity();
     zarn::State().autoProvValid = 1;
     sim.Preset("CMAPI_GetAutoProvInfo", DeviceIdentity("device@zarn"));
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     ASSERT_EQ(::ZarnWiMaxGetAutoProvInfo(&device, &info), ZARNWIMAX_OK);
     EXPECT_EQ(Text(info.LoginId, 256), "device@zarn");
     EXPECT_TRUE(Untouched(info, 0, offsetof(ZarnAutoProvInfo, LoginId)));
@@ -119,7 +119,7 @@ TEST_F(InfoInternalTest, UnterminatedDeviceLoginIdIsCutToItsField) {
     for (ZarnWChar& c : identity.LoginId) c = u'x';
     for (ZarnWChar& c : identity.EapText1) c = u'y';
     sim.Preset("CMAPI_GetAutoProvInfo", identity);
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     ASSERT_EQ(::ZarnWiMaxGetAutoProvInfo(&device, &info), ZARNWIMAX_OK);
     EXPECT_EQ(Text(info.LoginId, 256), std::string(255, 'x'));
     EXPECT_EQ(info.LoginId[255], 0);
@@ -129,7 +129,7 @@ TEST_F(InfoInternalTest, UnterminatedDeviceLoginIdIsCutToItsField) {
 TEST_F(InfoInternalTest, FailingDeviceIdentityQueryIsAFailureThatWritesNothing) {
     zarn::State().autoProvValid = 1;
     sim.Preset("CMAPI_GetAutoProvInfo", DeviceIdentity("device@zarn"));
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     // Not translated: every failure is ZARNWIMAX_ERR_FAILED.
     for (int32_t vendorResult : {1, 4, 7, -1}) {
         sim.SimSetResult("CMAPI_GetAutoProvInfo", vendorResult);
@@ -147,7 +147,7 @@ TEST_F(InfoInternalTest, AfterUninitNeitherStateReachesTheReleasedBuffer) {
     StoreIdentity();
     ASSERT_EQ(::ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
     ASSERT_EQ(zarn::State().pGlobalAutoProvInfo, nullptr);
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     for (uint8_t valid : {0, 1}) {
         zarn::State().autoProvValid = valid;
         EXPECT_EQ(::ZarnWiMaxGetAutoProvInfo(&device, &info), ZARNWIMAX_ERR_FAILED) << int{valid};

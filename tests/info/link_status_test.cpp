@@ -18,7 +18,7 @@ protected:
     ZarnResult Read(const VendorBSInfo& station, const VendorLinkStatus& link, ZarnLinkStatusInfo& info) {
         sim.Preset("CMAPI_GetBSInformation", station);
         sim.Preset("CMAPI_GetLinkStatus", link);
-        info = Marked<ZarnLinkStatusInfo>();
+        info = Filled<ZarnLinkStatusInfo>();
         return api.ZarnWiMaxGetLinkStatus(&device, &info);
     }
 
@@ -192,7 +192,7 @@ TEST_F(LinkStatusTest, FailedLinkQueryIsTheResultAndLeavesTheLinkFields) {
 TEST_F(LinkStatusTest, MissingVendorFunctionsAnswerFailed) {
     ASSERT_EQ(sim.SimSetMissing("CMAPI_GetLinkStatus", 1), 0);
     ASSERT_EQ(sim.SimSetMissing("CMAPI_GetBSInformation", 1), 0);
-    ZarnLinkStatusInfo info = Marked<ZarnLinkStatusInfo>();
+    ZarnLinkStatusInfo info = Filled<ZarnLinkStatusInfo>();
     EXPECT_EQ(api.ZarnWiMaxGetLinkStatus(&device, &info), ZARNWIMAX_ERR_FAILED);
     EXPECT_TRUE(Untouched(info, 0));
     EXPECT_TRUE(ContainsInOrder(LogMessages(), {"function name CMAPI_GetBSInformation not found.\r\n",
@@ -200,7 +200,7 @@ TEST_F(LinkStatusTest, MissingVendorFunctionsAnswerFailed) {
 }
 
 TEST_F(LinkStatusTest, NullArgumentsReachNoVendorFunction) {
-    ZarnLinkStatusInfo info = Marked<ZarnLinkStatusInfo>();
+    ZarnLinkStatusInfo info = Filled<ZarnLinkStatusInfo>();
     EXPECT_EQ(api.ZarnWiMaxGetLinkStatus(nullptr, &info), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_EQ(api.ZarnWiMaxGetLinkStatus(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_TRUE(Untouched(info, 0));

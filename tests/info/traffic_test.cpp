@@ -20,13 +20,13 @@ protected:
     }
 
     ZarnLinkStatistics Statistics() {
-        ZarnLinkStatistics stats = Marked<ZarnLinkStatistics>();
+        ZarnLinkStatistics stats = Filled<ZarnLinkStatistics>();
         EXPECT_EQ(api.ZarnWiMaxGetStatistics(&device, &stats), ZARNWIMAX_OK);
         return stats;
     }
 
     ZarnIPInfo IpInfo() {
-        ZarnIPInfo info = Marked<ZarnIPInfo>();
+        ZarnIPInfo info = Filled<ZarnIPInfo>();
         EXPECT_EQ(api.ZarnWiMaxGetIPInfo(&device, &info), ZARNWIMAX_OK);
         return info;
     }
@@ -64,7 +64,7 @@ TEST_F(TrafficTest, CountersComeInTheReverseOrderAndZeroExtended) {
 
 TEST_F(TrafficTest, FailedOrMissingCountersAreTheResultAndNothingElseHappens) {
     sim.SimSetResult("CMAPI_GetLinkStatistics", 13);
-    ZarnLinkStatistics stats = Marked<ZarnLinkStatistics>();
+    ZarnLinkStatistics stats = Filled<ZarnLinkStatistics>();
     EXPECT_EQ(api.ZarnWiMaxGetStatistics(&device, &stats), ZARNWIMAX_ERR_12004);
     EXPECT_TRUE(Untouched(stats, 0));
     EXPECT_TRUE(sim.CallsOf("CMAPI_GetDeviceList").empty());
@@ -75,9 +75,9 @@ TEST_F(TrafficTest, FailedOrMissingCountersAreTheResultAndNothingElseHappens) {
 }
 
 TEST_F(TrafficTest, NullArgumentsAreRejected) {
-    ZarnLinkStatistics stats = Marked<ZarnLinkStatistics>();
+    ZarnLinkStatistics stats = Filled<ZarnLinkStatistics>();
     uint32_t speed = 7;
-    ZarnIPInfo info = Marked<ZarnIPInfo>();
+    ZarnIPInfo info = Filled<ZarnIPInfo>();
     EXPECT_EQ(api.ZarnWiMaxGetStatistics(nullptr, &stats), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_EQ(api.ZarnWiMaxGetStatistics(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_EQ(api.ZarnWiMaxGetLinkSpeed(nullptr, &speed), ZARNWIMAX_ERR_INVALID_PARAM);

@@ -106,7 +106,7 @@ TEST_F(VersionsTest, IsoVersionWithANullOutputWritesNothing) {
 TEST_F(VersionsTest, StoredIdentityAfterInitIsEmpty) {
     // The buffer is cleared when allocated: empty texts and zeros, each text
     // written only up to its terminator.
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     EXPECT_EQ(api.ZarnWiMaxGetAutoProvInfo(&device, &info), ZARNWIMAX_OK);
     EXPECT_EQ(info.EapValue1, 0u);
     EXPECT_EQ(info.EapValue2, 0u);
@@ -130,7 +130,7 @@ TEST_F(VersionsTest, StoredIdentityAfterInitIsEmpty) {
 
 TEST_F(VersionsTest, StoredIdentityOutsideInitAndUninitIsAFailureThatWritesNothing) {
     ASSERT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     EXPECT_EQ(api.ZarnWiMaxGetAutoProvInfo(&device, &info), ZARNWIMAX_ERR_FAILED);
     EXPECT_TRUE(Untouched(info, 0));
     // Nor before the first initialisation.
@@ -140,7 +140,7 @@ TEST_F(VersionsTest, StoredIdentityOutsideInitAndUninitIsAFailureThatWritesNothi
 }
 
 TEST_F(VersionsTest, AutoProvInfoWithNullArgumentsIsInvalid) {
-    ZarnAutoProvInfo info = Marked<ZarnAutoProvInfo>();
+    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
     EXPECT_EQ(api.ZarnWiMaxGetAutoProvInfo(nullptr, &info), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_EQ(api.ZarnWiMaxGetAutoProvInfo(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_TRUE(Untouched(info, 0));
@@ -149,7 +149,7 @@ TEST_F(VersionsTest, AutoProvInfoWithNullArgumentsIsInvalid) {
 class RoamingInterfaceTest : public VersionsTest {
 protected:
     ZarnDeviceRoamingInterface Read() {
-        ZarnDeviceRoamingInterface record = Marked<ZarnDeviceRoamingInterface>();
+        ZarnDeviceRoamingInterface record = Filled<ZarnDeviceRoamingInterface>();
         EXPECT_EQ(api.ZarnWiMAXGetDeviceRoamingInterface(&device, &record), ZARNWIMAX_OK);
         return record;
     }
@@ -205,7 +205,7 @@ TEST_F(RoamingInterfaceTest, LongAddressTextsAreCutToTheNarrowFields) {
 }
 
 TEST_F(RoamingInterfaceTest, NullArgumentsWriteNothing) {
-    ZarnDeviceRoamingInterface record = Marked<ZarnDeviceRoamingInterface>();
+    ZarnDeviceRoamingInterface record = Filled<ZarnDeviceRoamingInterface>();
     EXPECT_EQ(api.ZarnWiMAXGetDeviceRoamingInterface(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
     EXPECT_TRUE(sim.Calls().empty()) << "no adapter lookup for a record that cannot be filled";
     Log();

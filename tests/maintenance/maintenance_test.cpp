@@ -21,10 +21,6 @@ constexpr size_t kBlock = ZARNWIMAX_CUSTOM_DATA_SIZE;
 const std::string kEnterCustom = "Enter write custom data mtkwimax";
 const std::string kExitCustom = "Exit write custom data mtkwimax";
 
-std::string Returned(int value) { return "__ZARNWIMAX_RETURN Return value = [" + std::to_string(value) + "] \r\n"; }
-std::string Enter(const std::string& tag) { return "Enter function [" + tag + "].\r\n"; }
-std::string Leave(const std::string& tag) { return "Leave function [" + tag + "].\r\n"; }
-
 // The path in the system's ANSI code page, as the platform itself converts it.
 std::optional<std::string> AnsiForm(const std::u16string& path) {
 #if defined(_WIN32)

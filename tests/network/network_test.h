@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adapter_test.h"
+#include "records.h"
 #include "vendor_records.h"
 
 using Bsid = std::array<uint8_t, 6>;
@@ -30,18 +31,6 @@ VendorBSInfo Station(const Bsid& bsid, int32_t cinr = 2560, int32_t rssi = -7680
 // unless `bsNumber` is given.
 VendorNetworkList NetworkList(const std::vector<VendorBSInfo>& stations, std::optional<int32_t> bsNumber = {});
 
-// A record filled with one byte value, to see which bytes are written.
-template <typename Record>
-Record Filled(uint8_t value = 0xAB) {
-    Record record;
-    memset(&record, value, sizeof record);
-    return record;
-}
-template <typename Record>
-std::vector<uint8_t> BytesOf(const Record& record) {
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&record);
-    return std::vector<uint8_t>(p, p + sizeof record);
-}
 // Writers of an expected record's bytes at interface offsets: a 32-bit
 // little-endian number, a UTF-16 text (without its terminator).
 void PutNumber(std::vector<uint8_t>& bytes, size_t offset, uint32_t value);

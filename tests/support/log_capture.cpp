@@ -64,3 +64,9 @@ std::vector<std::string> Messages(const std::vector<LogLine>& lines) {
     for (const LogLine& line : lines) out.push_back(line.text);
     return out;
 }
+
+std::string Enter(const std::string& tag) { return "Enter function [" + tag + "].\r\n"; }
+std::string Leave(const std::string& tag) { return "Leave function [" + tag + "].\r\n"; }
+std::string Returned(int vendorResult) {
+    return "__ZARNWIMAX_RETURN Return value = [" + std::to_string(vendorResult) + "] \r\n";
+}

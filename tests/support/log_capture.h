@@ -26,3 +26,9 @@ hostkit::DebugOutputReader& DebugOutput();
 std::vector<LogLine> TakeLog();
 // Only the messages.
 std::vector<std::string> Messages(const std::vector<LogLine>& lines);
+
+// The messages of an export's enter and leave lines, and of the result
+// translation's line for a vendor result.
+std::string Enter(const std::string& tag);
+std::string Leave(const std::string& tag);
+std::string Returned(int vendorResult);

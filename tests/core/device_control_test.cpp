@@ -1,5 +1,9 @@
 // Listing, opening and closing the device, its radio power and status.
-#include "network_test.h"
+#include <string.h>
+
+#include "adapter_test.h"
+#include "records.h"
+#include "vendor_records.h"
 
 namespace {
 
@@ -16,8 +20,16 @@ std::vector<uint8_t> VendorDevices(int32_t count, const std::vector<std::pair<ui
     return buffer;
 }
 
-class DeviceControlTest : public NetworkTest {
+class DeviceControlTest : public AdapterTest {
 protected:
+    // The adapter initialised with the API open; the log and the call log
+    // start empty.
+    void Start() {
+        InitSdk();
+        OpenApi();
+        sim.SimClearCalls();
+        Log();
+    }
     void PresetDevices(const std::vector<uint8_t>& buffer) {
         sim.SimSetRecord("CMAPI_GetDeviceList", buffer.data(), static_cast<int>(buffer.size()));
     }
