@@ -30,13 +30,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Device states of the simulated modem (VendorDeviceStatus.DeviceState and
-// VendorStatusEvent.State).
+// Device states of the simulated modem, the vendor's own.
 enum : uint32_t {
-    kStateRadioOff = 1,
-    kStateReady = 2,
-    kStateConnecting = 3,
-    kStateDisconnecting = 4,
+    kStateRadioOff = DEVICE_STATE_RADIO_OFF,
+    kStateReady = DEVICE_STATE_READY,
+    kStateConnecting = DEVICE_STATE_CONNECTING,
+    kStateDisconnecting = DEVICE_STATE_DISCONNECTING,
     kStateConnected = DEVICE_STATE_CONNECTED,
 };
 

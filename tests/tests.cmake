@@ -7,6 +7,7 @@ zarn_add_test(export_table_test core/export_table_test.cpp core/header_check.c)
 zarn_add_test(support_library_test core/support_library_test.cpp)
 zarn_add_test(core_internal_test core/internal_test.cpp LINK_ADAPTER)
 zarn_add_test(core_device_control_test core/device_control_test.cpp)
+zarn_add_test(core_codes_test core/codes_test.cpp LINK_ADAPTER)
 
 # A vendor SDK that depends on a library of its own, in a directory of its
 # own, for the test of where that dependency is looked for.

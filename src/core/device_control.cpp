@@ -1,6 +1,7 @@
 // Listing, opening and closing the device, its radio power and status.
 #include <string.h>
 
+#include "device_status.h"
 #include "exports.h"
 #include "log.h"
 #include "memory.h"
@@ -17,18 +18,6 @@ namespace {
 // A host array larger than this is only filled this far; it keeps the vendor
 // buffer's size within reach of a 32-bit size.
 constexpr uint32_t kMaxListedDevices = 65536;
-
-uint32_t HostDeviceStatus(uint32_t vendorState) {
-    switch (static_cast<int32_t>(vendorState)) {
-        case -1: return 10;
-        case 1: return 2;
-        case 2: return 4;
-        case 3: return 5;
-        case 4: return 6;
-        case 5: return 7;
-        default: return 0;
-    }
-}
 
 void NotifyPowerManagement(ZarnDeviceID* device, uint32_t value) {
     if (ZarnPowerManagementCallback callback = State().onPowerManagement.load()) callback(device, value);
@@ -115,3 +104,19 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDeviceStatus(ZarnDeviceID* dev
     *status = HostDeviceStatus(vendorStatus.DeviceState);
     return result;
 }
+
+namespace zarn {
+
+uint32_t HostDeviceStatus(uint32_t vendorState) {
+    switch (static_cast<int32_t>(vendorState)) {
+        case DEVICE_STATE_ERROR: return 10;
+        case DEVICE_STATE_RADIO_OFF: return 2;
+        case DEVICE_STATE_READY: return 4;
+        case DEVICE_STATE_CONNECTING: return 5;
+        case DEVICE_STATE_DISCONNECTING: return 6;
+        case DEVICE_STATE_CONNECTED: return 7;
+        default: return 0;
+    }
+}
+
+}  // namespace zarn

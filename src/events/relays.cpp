@@ -40,13 +40,15 @@ uint32_t NetworkResult(Connection connection) { return connection == Connection:
 
 HostStatusEvent MapStatusEvent(const VendorStatusEvent& event) {
     HostStatusEvent host{};
+    // Not the table of ZarnWiMaxGetDeviceStatus: here a radio that is off
+    // reports 1, and every other state 10.
     switch (event.State) {
-        case 0: host.status = 0; break;
-        case 1: host.status = 1; break;
-        case 2: host.status = 4; break;
-        case 3: host.status = 5; break;
-        case 4: host.status = 6; break;
-        case 5: host.status = 7; break;
+        case DEVICE_STATE_NOT_READY: host.status = 0; break;
+        case DEVICE_STATE_RADIO_OFF: host.status = 1; break;
+        case DEVICE_STATE_READY: host.status = 4; break;
+        case DEVICE_STATE_CONNECTING: host.status = 5; break;
+        case DEVICE_STATE_DISCONNECTING: host.status = 6; break;
+        case DEVICE_STATE_CONNECTED: host.status = 7; break;
         default: host.status = 10; break;
     }
     uint32_t detail = event.Detail;

@@ -109,7 +109,17 @@ struct VendorLinkStatistics {
     uint8_t  Unused[32];
 };
 
-enum { DEVICE_STATE_CONNECTED = 5 };
+// The vendor's device states (VendorDeviceStatus.DeviceState and
+// VendorStatusEvent.State).
+enum VendorDeviceState : int32_t {
+    DEVICE_STATE_ERROR = -1,
+    DEVICE_STATE_NOT_READY = 0,
+    DEVICE_STATE_RADIO_OFF = 1,
+    DEVICE_STATE_READY = 2,
+    DEVICE_STATE_CONNECTING = 3,
+    DEVICE_STATE_DISCONNECTING = 4,
+    DEVICE_STATE_CONNECTED = 5,
+};
 
 struct VendorDeviceStatus {
     uint32_t DeviceState;
