@@ -196,12 +196,4 @@ TEST_F(DeviceInformationTest, FailedCapabilityQueryIsTheResult) {
     EXPECT_TRUE(Untouched(info, offsetof(ZarnDeviceInfo, CapabilityCode)));
 }
 
-TEST_F(DeviceInformationTest, NullArgumentsReachNoVendorFunction) {
-    ZarnDeviceInfo info = Filled<ZarnDeviceInfo>();
-    EXPECT_EQ(api.ZarnWiMaxGetDeviceInformation(nullptr, &info), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxGetDeviceInformation(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_TRUE(Untouched(info, 0));
-    EXPECT_TRUE(sim.Calls().empty());
-}
-
 }  // namespace

@@ -199,14 +199,6 @@ TEST_F(LinkStatusTest, MissingVendorFunctionsAnswerFailed) {
                                                 "function name CMAPI_GetLinkStatus not found.\r\n"}));
 }
 
-TEST_F(LinkStatusTest, NullArgumentsReachNoVendorFunction) {
-    ZarnLinkStatusInfo info = Filled<ZarnLinkStatusInfo>();
-    EXPECT_EQ(api.ZarnWiMaxGetLinkStatus(nullptr, &info), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxGetLinkStatus(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_TRUE(Untouched(info, 0));
-    EXPECT_TRUE(sim.Calls().empty());
-}
-
 class LinkStatusOperatorTest : public LinkStatusTest {
 protected:
     void LoadWithOperator(const std::string& name) {

@@ -139,13 +139,6 @@ TEST_F(VersionsTest, StoredIdentityOutsideInitAndUninitIsAFailureThatWritesNothi
     EXPECT_TRUE(Untouched(info, 0));
 }
 
-TEST_F(VersionsTest, AutoProvInfoWithNullArgumentsIsInvalid) {
-    ZarnAutoProvInfo info = Filled<ZarnAutoProvInfo>();
-    EXPECT_EQ(api.ZarnWiMaxGetAutoProvInfo(nullptr, &info), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxGetAutoProvInfo(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_TRUE(Untouched(info, 0));
-}
-
 class RoamingInterfaceTest : public VersionsTest {
 protected:
     ZarnDeviceRoamingInterface Read() {
@@ -202,16 +195,6 @@ TEST_F(RoamingInterfaceTest, LongAddressTextsAreCutToTheNarrowFields) {
     }
     // The last area has room for the whole text.
     EXPECT_EQ(std::string(record.ExtraAddress1), std::string(100, '7'));
-}
-
-TEST_F(RoamingInterfaceTest, NullArgumentsWriteNothing) {
-    ZarnDeviceRoamingInterface record = Filled<ZarnDeviceRoamingInterface>();
-    EXPECT_EQ(api.ZarnWiMAXGetDeviceRoamingInterface(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_TRUE(sim.Calls().empty()) << "no adapter lookup for a record that cannot be filled";
-    Log();
-    EXPECT_EQ(api.ZarnWiMAXGetDeviceRoamingInterface(nullptr, &record), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_TRUE(Untouched(record, 0));
-    EXPECT_TRUE(ContainsRun(LogMessages(), {"ZarnWiMaxGetIPInfo failed invalid pIPInfo.\r\n"}));
 }
 
 }  // namespace

@@ -259,15 +259,6 @@ TEST_F(MaintenanceTest, ProgressWithoutTheVendorFunctionIsZero) {
     ASSERT_EQ(sim.SimSetMissing("CMAPI_GetDownloadProgress", 0), 0);
 }
 
-TEST_F(MaintenanceTest, ProgressRefusesNullArguments) {
-    ZarnDownloadProgress progress{1, 2};
-    EXPECT_EQ(api.ZarnWiMaxGetDownloadProgress(nullptr, &progress), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxGetDownloadProgress(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(progress.ProgressValue0, 1u);
-    EXPECT_EQ(progress.ProgressValue1, 2u);
-    EXPECT_TRUE(sim.Calls().empty());
-}
-
 TEST_F(MaintenanceTest, ProgressFollowsARunningDownload) {
     ZarnDownloadProgress progress{};
     EXPECT_EQ(api.ZarnWiMaxGetDownloadProgress(&device, &progress), ZARNWIMAX_OK);

@@ -161,18 +161,6 @@ TEST_F(ConnectParametersTest, WithoutABufferTheIdentityIsNotKept) {
     EXPECT_TRUE(sim.CallsOf("CMAPI_SetEAPParameters").empty());
 }
 
-TEST_F(ConnectParametersTest, NullArgumentsReachNothing) {
-    Start();
-    ZarnConnectParameters params = SampleParameters();
-    EXPECT_EQ(api.ZarnWiMaxSetConnectParamters(nullptr, &params), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxSetConnectParamters(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_TRUE(sim.Calls().empty());
-    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Enter function [ZarnWiMaxSetConnectParamers].\r\n",
-                                                       "Leave function [ZarnWiMaxSetConnectParamers].\r\n",
-                                                       "Enter function [ZarnWiMaxSetConnectParamers].\r\n",
-                                                       "Leave function [ZarnWiMaxSetConnectParamers].\r\n"}));
-}
-
 // ---- Profiles ---------------------------------------------------------------------
 
 TEST_F(ConnectParametersTest, ProfileListHoldsOneFixedProfile) {

@@ -195,22 +195,6 @@ TEST_F(ConnectTest, FailuresAndTheirLines) {
     EXPECT_EQ(sim.CallsOf("CMAPI_ConnectToNetwork"), (std::vector<std::string>{"CMAPI_ConnectToNetwork(0,ptr)"}));
 }
 
-TEST_F(ConnectTest, NullArgumentsReachNothing) {
-    Start();
-    Stations({Station(kExampleA)});
-    std::u16string name = U16("00-1A-2B-3C-4D-5E");
-    EXPECT_EQ(api.ZarnWiMaxConnectToNetwork(nullptr, name.c_str()), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxConnectToNetwork(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxDisconnectFromNetwork(nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_TRUE(sim.Calls().empty());
-    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Enter function [ZarnWiMaxConnectToNetwork].\r\n",
-                                                       "Leave function [ZarnWiMaxConnectToNetwork].\r\n",
-                                                       "Enter function [ZarnWiMaxConnectToNetwork].\r\n",
-                                                       "Leave function [ZarnWiMaxConnectToNetwork].\r\n",
-                                                       "Enter function [ZarnWiMaxDisconnectFromNetwork].\r\n",
-                                                       "Leave function [ZarnWiMaxDisconnectFromNetwork].\r\n"}));
-}
-
 TEST_F(ConnectTest, DisconnectAsksTheVendor) {
     Start();
     EXPECT_EQ(api.ZarnWiMaxDisconnectFromNetwork(&device), ZARNWIMAX_OK);

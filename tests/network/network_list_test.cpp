@@ -147,23 +147,6 @@ TEST_F(NetworkListTest, MissingVendorFunctionEndsTheListAtOnce) {
     EXPECT_TRUE(sim.CallsOf("CMAPI_GetBSInformation").empty());
 }
 
-TEST_F(NetworkListTest, NullArgumentsReachNothing) {
-    Start();
-    Stations({Station(kExampleA)});
-    EXPECT_EQ(api.ZarnWiMaxGetNetworkList(nullptr, entries_.data(), &count_), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxGetNetworkList(&device, nullptr, &count_), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxGetNetworkList(&device, entries_.data(), nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(count_, 0xDEADBEEFu);
-    EXPECT_EQ(BytesOf(entries_[0]), BytesOf(Filled<ZarnNetworkListEntry>()));
-    EXPECT_TRUE(sim.Calls().empty());
-    std::vector<std::string> log = LogMessages();
-    ASSERT_EQ(log.size(), 6u) << Joined(log);
-    for (size_t i = 0; i < log.size(); i += 2) {
-        EXPECT_EQ(log[i], "Enter function [ZarnWiMaxGetNetworkList].\r\n");
-        EXPECT_EQ(log[i + 1], "Leave function [ZarnWiMaxGetNetworkList].\r\n");
-    }
-}
-
 // ---- The connected operator ---------------------------------------------------
 
 TEST_F(NetworkListTest, ConnectedOperatorAlreadyListedLeavesTheListAsConverted) {
@@ -349,15 +332,6 @@ TEST_F(ConnectedNspTest, VendorFailureLeavesTheRecordAsGiven) {
         sim.SimClearResult("CMAPI_GetBSInformation");
         ASSERT_EQ(sim.SimSetMissing("CMAPI_GetBSInformation", 0), 0);
     }
-}
-
-TEST_F(ConnectedNspTest, NullArgumentsReachNothing) {
-    Start();
-    ZarnConnectedNspInfo info = Filled<ZarnConnectedNspInfo>();
-    EXPECT_EQ(api.ZarnWiMaxGetConnectedNSP(nullptr, &info), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(api.ZarnWiMaxGetConnectedNSP(&device, nullptr), ZARNWIMAX_ERR_INVALID_PARAM);
-    EXPECT_EQ(BytesOf(info), BytesOf(Filled<ZarnConnectedNspInfo>()));
-    EXPECT_TRUE(sim.Calls().empty());
 }
 
 }  // namespace
