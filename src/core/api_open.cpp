@@ -12,12 +12,13 @@ using namespace zarn;
 namespace {
 
 // Stores CMAPI_GetVersion's result as the SDK version; a missing function
-// leaves the version as it was.
+// leaves the version as it was.  Like every CMAPI_ function it returns a
+// signed 32-bit value, and is called as such.
 void QuerySdkVersion() {
-    using GetVersionFn = uint32_t(VENDOR_CALL*)();
+    using GetVersionFn = int32_t(VENDOR_CALL*)();
     auto getVersion = ResolveVendorFunction<GetVersionFn>("CMAPI_GetVersion");
     if (!getVersion) return;
-    State().sdkVersion.store(getVersion());
+    State().sdkVersion.store(static_cast<uint32_t>(getVersion()));
 }
 
 void CopyDeviceFields(ZarnDeviceID& to, const ZarnDeviceID& from) {
