@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the win32, native (ASan+UBSan) and native-tsan (ThreadSanitizer)
-# presets and runs their test suites.  Fails when any suite fails.
+# presets and runs their test suites, then a short fuzzing pass (fuzz
+# preset).  Fails when any suite or fuzz target fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
@@ -17,6 +18,13 @@ for preset in win32 native native-tsan; do
     status=1
   fi
 done
+<<<<<<< HEAD
 # End the Wine server of the prefix the win32 tests ran in, and only that one.
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
+=======
+# A short bounded pass over the fuzz targets (20 s each), so that a
+# regression the fuzzers catch fails the run.
+scripts/fuzz.sh 20 || status=1
+wineserver -k 2>/dev/null || true
+>>>>>>> work-fuzz
 exit $status

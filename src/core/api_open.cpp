@@ -12,7 +12,8 @@ using namespace zarn;
 namespace {
 
 // Stores CMAPI_GetVersion's result as the SDK version; a missing function
-// leaves the version as it was.
+// leaves the version as it was.  Like every CMAPI_ function it returns a
+// signed 32-bit value, and is called as such.
 void QuerySdkVersion() {
     auto getVersion = ResolveVendorFunction<vendor_api::CMAPI_GetVersion>();
     if (!getVersion) return;
