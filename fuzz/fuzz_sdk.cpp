@@ -17,6 +17,12 @@
 
 #define FUZZ_SDK_API extern "C" __attribute__((visibility("default")))
 
+// The SDK's functions, declared from the adapter's own list: a definition
+// below whose type differs from it does not compile.
+#define FUZZ_DECLARE_VENDOR_FUNCTION(function, result, parameters) FUZZ_SDK_API result VENDOR_CALL function parameters;
+ZARN_VENDOR_FUNCTIONS(FUZZ_DECLARE_VENDOR_FUNCTION)
+#undef FUZZ_DECLARE_VENDOR_FUNCTION
+
 namespace {
 
 fuzz::Stream* g_input = nullptr;
