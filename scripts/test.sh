@@ -18,13 +18,9 @@ for preset in win32 native native-tsan; do
     status=1
   fi
 done
-<<<<<<< HEAD
-# End the Wine server of the prefix the win32 tests ran in, and only that one.
-WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
-=======
 # A short bounded pass over the fuzz targets (20 s each), so that a
 # regression the fuzzers catch fails the run.
 scripts/fuzz.sh 20 || status=1
-wineserver -k 2>/dev/null || true
->>>>>>> work-fuzz
+# End the Wine server of the prefix the win32 tests ran in, and only that one.
+WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
 exit $status
