@@ -209,10 +209,8 @@ int main(int argc, char** argv) {
             return failure.exitCode;
         }
         if (!adapter.Missing().empty()) {
-            std::string names;
-            for (const std::string& missing : adapter.Missing()) names += (names.empty() ? "" : ", ") + missing;
             ErrorLine("zarncm: warning: the adapter lacks " + std::to_string(adapter.Missing().size()) + " of " +
-                      std::to_string(adapter.ExportCount()) + " exports: " + names);
+                      std::to_string(adapter.ExportCount()) + " exports: " + ListText(adapter.Missing()));
         }
         Host host(adapter);
         Context context{adapter, host, global.json, false,
