@@ -35,6 +35,7 @@ struct SessionFindings {
 
 using Details = std::vector<std::string>;
 
+// The outcome of a step that is one call: "ok", or a Failure naming the result.
 std::string ResultOk(ZarnResult result, const char* exportName) {
     if (result != ZARNWIMAX_OK) throw Failure(kExitFailed, CallFailed(exportName, result));
     return "ok";
@@ -52,7 +53,7 @@ void PrintHeading(const Adapter& adapter) {
 }
 
 // The kinds subscribed; some missing exports leave the step ok in part.
-std::string Subscribe(Host& host, const Adapter& adapter, Steps& steps) {
+std::string SubscribeToEvents(Host& host, const Adapter& adapter, Steps& steps) {
     std::vector<std::string> kinds = host.Subscribe();
     std::string missing = MissingSubscriptions(adapter);
     if (kinds.empty()) throw Failure(missing.empty() ? kExitFailed : kExitAdapter, "the adapter does not export " + missing);
@@ -81,7 +82,7 @@ bool BringUp(Host& host, const Adapter& adapter, Steps& steps) {
         return "ok, vendor SDK " + SdkVersionText(host.device().SdkVersion);
     });
     // Without events the session goes on.
-    if (up) steps.Run("Subscribe to events", [&](Details&) { return Subscribe(host, adapter, steps); });
+    if (up) steps.Run("Subscribe to events", [&](Details&) { return SubscribeToEvents(host, adapter, steps); });
     up = up && steps.Run("List the devices", [&](Details& details) { return ListDevices(host, details); });
     up = up && steps.Run("Open the device", [&](Details&) { return ResultOk(host.OpenDevice(), "ZarnWiMaxDeviceOpen"); });
     up = up && steps.Run("Switch the radio on", [&](Details&) { return ResultOk(host.PowerOn(), "ZarnWiMaxControlPower"); });
