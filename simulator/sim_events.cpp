@@ -112,8 +112,11 @@ private:
                 continue;
             }
             auto next = queue_.begin();
-            if (std::chrono::steady_clock::now() < next->first) {
-                wake_.wait_until(lock, next->first);
+            // A copy: the wait reads the time again on waking, and Stop may
+            // have cleared the queue meanwhile.
+            const auto due = next->first;
+            if (std::chrono::steady_clock::now() < due) {
+                wake_.wait_until(lock, due);
                 continue;
             }
             Event event = next->second;
