@@ -112,10 +112,13 @@ DisconnectOutcome DisconnectNow(Context& context, double timeout) {
         outcome.down = true;
         return outcome;
     }
-    WaitForStatus(context, timeout, outcome.status, [](uint32_t s) {
+    // Down only once the device has left every state of a link: one still
+    // disconnecting when the time is up has not disconnected.
+    auto linkDown = [](uint32_t s) {
         return s != kStatusConnected && s != kStatusConnecting && s != kStatusDisconnecting;
-    });
-    outcome.down = outcome.status != kStatusConnected;
+    };
+    WaitForStatus(context, timeout, outcome.status, linkDown);
+    outcome.down = linkDown(outcome.status);
     outcome.seconds = Elapsed() - start;
     if (outcome.down) AwaitEvents(context, EventRecord::kDisconnect, outcome.status, firstEvent);
     return outcome;
@@ -135,7 +138,7 @@ std::string OutcomeText(const ConnectOutcome& outcome) {
 
 std::string OutcomeText(const DisconnectOutcome& outcome) {
     if (!outcome.wasConnected) return "not connected; nothing to end";
-    if (!outcome.down) return "still connected after " + Fixed(outcome.seconds, 1) + " s";
+    if (!outcome.down) return "still " + StatusName(outcome.status) + " after " + Fixed(outcome.seconds, 1) + " s";
     return "disconnected in " + Fixed(outcome.seconds, 1) + " s (device " + StatusName(outcome.status) + ")";
 }
 
@@ -168,7 +171,7 @@ void RunDisconnect(Context& context) {
     CommandArgs args = ParseArgs(context, "disconnect", {"--timeout"}, 0, 0);
     DisconnectOutcome outcome = DisconnectNow(context, Seconds(args, "--timeout", 10));
     PrintOutcome(context, outcome);
-    if (!outcome.down) throw Failure(kExitFailed, "the device is still connected");
+    if (!outcome.down) throw Failure(kExitFailed, "the device is still " + StatusName(outcome.status));
 }
 
 }  // namespace zarncm

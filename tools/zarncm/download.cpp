@@ -70,7 +70,7 @@ ZarnDownloadProgress FollowProgress(Context& context, uint32_t type, double star
         if (complete) break;
         if (Elapsed() - start > timeout) {
             if (terminal) Line("");
-            throw Failure(kExitFailed, "the download did not finish within " + Fixed(timeout, 0) + " s (" +
+            throw Failure(kExitFailed, "the download did not finish within " + Fixed(timeout, 1) + " s (" +
                                            std::to_string(percent) + "% done)");
         }
         SleepFor(0.1);
