@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12: CMake, Ninja, the
-# i686 mingw-w64 compilers, Wine with its 32-bit part, GoogleTest sources.
+# i686 mingw-w64 compilers, Wine with its 32-bit part, GoogleTest sources,
+# Doxygen for the interface reference.
 set -euo pipefail
 
 need=()
@@ -11,6 +12,7 @@ command -v g++ >/dev/null || need+=(g++)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 command -v wine >/dev/null || need+=(wine)
 dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
+command -v doxygen >/dev/null || need+=(doxygen)
 
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""

@@ -17,5 +17,10 @@ for preset in win32 native native-tsan; do
     status=1
   fi
 done
+
+# The reference of the public header: Doxygen, every warning an error.
+echo "== docs: interface reference"
+scripts/docs.sh || status=1
+
 wineserver -k 2>/dev/null || true
 exit $status
