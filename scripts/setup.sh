@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian 12: CMake, Ninja, the
 # i686 mingw-w64 compilers, Wine with its 32-bit part, GoogleTest sources,
-# Doxygen for the interface reference.
+# Doxygen for the interface reference, zip and unzip for the release kit.
 set -euo pipefail
 
 need=()
@@ -13,6 +13,8 @@ command -v g++ >/dev/null || need+=(g++)
 command -v wine >/dev/null || need+=(wine)
 dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
 command -v doxygen >/dev/null || need+=(doxygen)
+command -v zip >/dev/null || need+=(zip)
+command -v unzip >/dev/null || need+=(unzip)
 
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""

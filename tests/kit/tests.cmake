@@ -1,7 +1,7 @@
-# The release kit: what `cmake --install` ships, the version resources, and
-# the minimal host of examples/ against the simulated modem.  The kit's
-# scripts run as they are (no emulator); they start Wine themselves where
-# they need it.
+# The release kit: what `cmake --install` ships, the win32 archives, the
+# version resources, and the minimal host of examples/ against the simulated
+# modem.  The kit's scripts run as they are (no emulator); they start Wine
+# themselves where they need it.
 set(_kit_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_kit_work ${CMAKE_BINARY_DIR}/kit-test)
 
@@ -9,6 +9,9 @@ if(WIN32)
   add_test(NAME kit_install COMMAND bash ${_kit_dir}/install_test.sh
     --build-dir ${CMAKE_BINARY_DIR} --work ${_kit_work}/install --platform win32
     --objdump ${CMAKE_OBJDUMP} --objcopy ${CMAKE_OBJCOPY} --cc ${CMAKE_C_COMPILER} --emulator ${ZARN_WINE})
+  add_test(NAME kit_package COMMAND bash ${_kit_dir}/package_test.sh
+    --source-dir ${PROJECT_SOURCE_DIR} --build-dir ${CMAKE_BINARY_DIR} --work ${_kit_work}/package
+    --emulator ${ZARN_WINE})
   add_test(NAME minimal_host COMMAND bash ${_kit_dir}/example_test.sh $<TARGET_FILE:minimal_host> ${ZARN_WINE})
 
   # The version resources of the shipped (stripped) binaries, read back under
@@ -22,7 +25,7 @@ if(WIN32)
     ${_kit_binaries} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/kit/bin)
   set_tests_properties(kit_version_resources_other_version PROPERTIES WILL_FAIL TRUE)
 
-  set_tests_properties(kit_install minimal_host kit_version_resources kit_version_resources_other_version
+  set_tests_properties(kit_install kit_package minimal_host kit_version_resources kit_version_resources_other_version
     PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${ZARN_TEST_ENVIRONMENT}")
 else()
   add_test(NAME kit_install COMMAND bash ${_kit_dir}/install_test.sh
