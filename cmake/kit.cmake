@@ -63,7 +63,9 @@ endfunction()
 
 # ---- Shipped binaries --------------------------------------------------------------
 # kit/bin/<binary>: the binary stripped, with a debug link to
-# kit/symbols/<binary>.debug, which holds its debug information.
+# kit/symbols/<binary>.debug, which holds its debug information.  On Linux the
+# copies keep the build tree's run path, $ORIGIN: the adapter finds zarnlib.so
+# beside itself.
 set(_zarn_kit_outputs)
 function(_zarn_ship target component description)
   if(WIN32)

@@ -25,8 +25,10 @@ if(WIN32)
     ${_kit_binaries} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/kit/bin)
   set_tests_properties(kit_version_resources_other_version PROPERTIES WILL_FAIL TRUE)
 
+  # In the build tree's Wine prefix, taking turns with the tests that read
+  # the debugger output, as every win32 test does.
   set_tests_properties(kit_install kit_package minimal_host kit_version_resources kit_version_resources_other_version
-    PROPERTIES FIXTURES_REQUIRED wine_prefix ENVIRONMENT "${ZARN_TEST_ENVIRONMENT}")
+    PROPERTIES FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK dbwin ENVIRONMENT "${ZARN_TEST_ENVIRONMENT}")
 else()
   add_test(NAME kit_install COMMAND bash ${_kit_dir}/install_test.sh
     --build-dir ${CMAKE_BINARY_DIR} --work ${_kit_work}/install --platform native
