@@ -21,57 +21,53 @@ namespace {
 // is read afresh at every lookup.
 constexpr int64_t kSettledNanoseconds = 2100000000;
 
-struct Kept {
+// A file kept with its index, shared by the lookups that use it.
+struct KeptFile {
+    KeptFile(std::u16string_view path, NativePath nativePath, const FileStamp& stamp, std::unique_ptr<char[]> bytes,
+             size_t size)
+        : path(path), nativePath(std::move(nativePath)), stamp(stamp), index(std::move(bytes), size) {}
     std::u16string path;
     NativePath nativePath;
     FileStamp stamp;
-    std::shared_ptr<const ProfileIndex> index;
+    ProfileIndex index;
 };
 
 // The files kept, a few of them, the oldest kept replaced first.
 class KeptFiles {
 public:
-    // The kept file for `path`, if any, with its stamp and native path.
-    std::shared_ptr<const ProfileIndex> Find(std::u16string_view path, FileStamp& stamp, NativePath& nativePath) {
+    std::shared_ptr<const KeptFile> Find(std::u16string_view path) {
         std::lock_guard<std::mutex> guard(mutex_);
-        for (const Kept& kept : files_) {
-            if (kept.index && kept.path == path) {
-                stamp = kept.stamp;
-                nativePath = kept.nativePath;
-                return kept.index;
-            }
-        }
-        return nullptr;
+        std::shared_ptr<const KeptFile>* slot = Slot(path);
+        return slot ? *slot : nullptr;
     }
 
-    void Keep(std::u16string_view path, const NativePath& nativePath, const FileStamp& stamp,
-              std::shared_ptr<const ProfileIndex> index) {
+    void Keep(std::shared_ptr<const KeptFile> file) {
         std::lock_guard<std::mutex> guard(mutex_);
-        Kept* slot = Slot(path);
+        std::shared_ptr<const KeptFile>* slot = Slot(file->path);
         if (!slot) {
             slot = &files_[next_];
             next_ = (next_ + 1) % kFiles;
         }
-        *slot = Kept{std::u16string(path), nativePath, stamp, std::move(index)};
+        *slot = std::move(file);
     }
 
     void Forget(std::u16string_view path) {
         std::lock_guard<std::mutex> guard(mutex_);
-        if (Kept* slot = Slot(path)) *slot = Kept{};
+        if (std::shared_ptr<const KeptFile>* slot = Slot(path)) slot->reset();
     }
 
 private:
     static constexpr size_t kFiles = 4;
 
-    Kept* Slot(std::u16string_view path) {
-        for (Kept& kept : files_) {
-            if (kept.index && kept.path == path) return &kept;
+    std::shared_ptr<const KeptFile>* Slot(std::u16string_view path) {
+        for (std::shared_ptr<const KeptFile>& file : files_) {
+            if (file && file->path == path) return &file;
         }
         return nullptr;
     }
 
     std::mutex mutex_;
-    Kept files_[kFiles];
+    std::shared_ptr<const KeptFile> files_[kFiles];
     size_t next_ = 0;
 };
 
@@ -91,36 +87,31 @@ size_t Length(const char16_t* text) {
 bool LookUp(std::u16string_view section, std::u16string_view key, const char16_t* path, char16_t* buffer,
             size_t room, size_t& written) {
     std::u16string_view pathView(path, Length(path));
+    std::shared_ptr<const KeptFile> kept = Files().Find(pathView);
     FileStamp stamp;
-    NativePath nativePath;
-    std::shared_ptr<const ProfileIndex> index = Files().Find(pathView, stamp, nativePath);
-    FileStamp now;
-    if (index && StampFile(nativePath, now) && now == stamp) {
+    if (kept && StampFile(kept->nativePath, stamp) && stamp == kept->stamp) {
         ProfileValue value;
-        if (!index->Find(section, key, value)) return false;
-        written = index->text().Copy(value, buffer, room);
+        if (!kept->index.Find(section, key, value)) return false;
+        written = kept->index.text().Copy(value, buffer, room);
         return true;
     }
-    if (!index) nativePath = ToNativePath(path);
+    NativePath nativePath = kept ? kept->nativePath : ToNativePath(path);
+    if (kept) Files().Forget(pathView);
 
     int64_t started = CalendarNanoseconds();
     std::unique_ptr<char[]> bytes;
     size_t size = 0;
     bool steady = false;
-    if (!ReadWholeFile(nativePath, bytes, size, stamp, steady)) {
-        if (index) Files().Forget(pathView);
-        return false;
-    }
+    if (!ReadWholeFile(nativePath, bytes, size, stamp, steady)) return false;
     ProfileValue value;
     if (steady && stamp.Latest() + kSettledNanoseconds < started) {
-        index = std::make_shared<const ProfileIndex>(std::move(bytes), size);
-        Files().Keep(pathView, nativePath, stamp, index);
-        if (!index->Find(section, key, value)) return false;
-        written = index->text().Copy(value, buffer, room);
+        kept = std::make_shared<const KeptFile>(pathView, std::move(nativePath), stamp, std::move(bytes), size);
+        Files().Keep(kept);
+        if (!kept->index.Find(section, key, value)) return false;
+        written = kept->index.text().Copy(value, buffer, room);
         return true;
     }
     // A file that is changing, or changed a moment ago: one pass over it.
-    if (index) Files().Forget(pathView);
     ProfileText text(std::string_view(bytes.get(), size));
     if (!text.Find(section, key, value)) return false;
     written = text.Copy(value, buffer, room);
