@@ -2,7 +2,8 @@
 # Installs what building and testing need on Debian 12: CMake, Ninja, the
 # i686 mingw-w64 compilers, Wine with its 32-bit part, GoogleTest sources,
 # and for the fuzz targets clang with its sanitizer and fuzzer runtimes and
-# the LLVM tools (llvm-profdata, llvm-cov).
+# the LLVM tools (llvm-profdata, llvm-cov), and for the benchmarks Google
+# Benchmark and valgrind (callgrind).
 set -euo pipefail
 
 need=()
@@ -16,6 +17,8 @@ dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
 command -v clang++-14 >/dev/null || need+=(clang-14)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 command -v llvm-profdata-14 >/dev/null && command -v llvm-cov-14 >/dev/null || need+=(llvm-14)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+command -v valgrind >/dev/null || need+=(valgrind)
 
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""
