@@ -191,8 +191,11 @@ void WalkLines(const U& u, OnSection&& onSection, OnKey&& onKey) {
 // looking for their '=').
 template <typename U>
 bool SurelyOtherKey(const U& u, size_t start, size_t end, std::u16string_view folded) {
-    for (size_t k = 0; k < folded.size() && k < 8 && start + k < end; ++k) {
+    size_t limit = folded.size() < 8 ? folded.size() : 8;
+    if (limit > end - start) limit = end - start;
+    for (size_t k = 0; k < limit; ++k) {
         char16_t c = u.At(start + k);
+        if (c == folded[k]) continue;
         if (c >= 0x80 || c == u'=' || IsBlank(c)) return false;
         if (Fold(c) != folded[k]) return true;
     }
