@@ -405,32 +405,22 @@ std::vector<Case> ExportCases(Env& env) {
 
 std::vector<Case> ProfileCases(Env& env) {
     std::vector<Case> cases;
-    for (const ProfileFile& file : env.profiles) {
+    auto add = [&](const ProfileFile& file, const char* kind, std::function<void()> prepare, int bigRuns) {
         Case c;
         c.exportName = "zarn_get_privateprofilestring";
-        c.caseName = std::to_string(file.keys) + " keys, kept file";
+        c.caseName = std::to_string(file.keys) + " keys, " + kind;
+        c.prepare = std::move(prepare);
         c.adapter = [&env, &file] {
             ZarnWChar value[260];
             env.profileString(u"NAPIDList", file.lastKey.c_str(), u"", value, 260, file.widePath.c_str());
         };
         c.floor = [&file] { Env::ReadAndScan(file.path, file.lastKeyBytes); };
-        c.instructionRuns = file.keys >= 100000 ? 5 : 20;
+        c.instructionRuns = file.keys >= 100000 ? bigRuns : 20;
         cases.push_back(c);
-    }
+    };
+    for (const ProfileFile& file : env.profiles) add(file, "kept file", nullptr, 5);
     // A file changed a moment ago is read afresh at each lookup.
-    for (const ProfileFile& file : env.changing) {
-        Case c;
-        c.exportName = "zarn_get_privateprofilestring";
-        c.caseName = std::to_string(file.keys) + " keys, file just changed";
-        c.prepare = [&env, &file] { env.Rewrite(file); };
-        c.adapter = [&env, &file] {
-            ZarnWChar value[260];
-            env.profileString(u"NAPIDList", file.lastKey.c_str(), u"", value, 260, file.widePath.c_str());
-        };
-        c.floor = [&file] { Env::ReadAndScan(file.path, file.lastKeyBytes); };
-        c.instructionRuns = file.keys >= 100000 ? 3 : 20;
-        cases.push_back(c);
-    }
+    for (const ProfileFile& file : env.changing) add(file, "file just changed", [&env, &file] { env.Rewrite(file); }, 3);
     return cases;
 }
 
