@@ -248,8 +248,11 @@ TEST_F(SupportLibraryTest, ReadsFromSeveralThreadsWhileTheFileChanges) {
     std::thread writer([&] {
         for (int i = 0; i < 20 && !stop; ++i) {
             // Replaced whole, so that no reader meets a half-written file.
+            // (Windows refuses the replacement while a reader has the file
+            // open; that round then leaves it as it is.)
             dir_.Write("next.ini", ManyKeys(200) + (i % 2 ? "ffffff=first\r\n" : "ffffff=again\r\n"));
-            std::filesystem::rename(dir_.File("next.ini"), dir_.File("shared.ini"));
+            std::error_code refused;
+            std::filesystem::rename(dir_.File("next.ini"), dir_.File("shared.ini"), refused);
         }
     });
     for (std::thread& reader : readers) reader.join();
