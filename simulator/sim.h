@@ -121,11 +121,4 @@ void StopEvents();
 // name finds nothing (the export's name is altered in the loaded image).
 bool SetExportHidden(const char* name, bool hidden);
 
-// The platform's part of hiding: the last character of `name` in the loaded
-// image's table of export names (null when it is not there, or when the
-// altered name would break the table's order), and writing one byte of the
-// image.
-char* FindExportNameEnd(const char* name);
-bool PatchImageByte(char* at, char value);
-
 }  // namespace sim

@@ -1,6 +1,7 @@
 // State, call log and control interface of the simulated modem.
 #include <cstring>
 
+#include "own_exports.h"
 #include "sim.h"
 
 namespace sim {
@@ -93,6 +94,8 @@ std::string Simulator::CallLog() {
     for (const std::string& call : calls_) out += call + "\n";
     return out;
 }
+
+bool SetExportHidden(const char* name, bool hidden) { return zarn::own_exports::SetHidden(name, hidden); }
 
 void Simulator::ClearCalls() {
     std::lock_guard<std::recursive_mutex> guard(lock);
