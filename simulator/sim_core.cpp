@@ -18,6 +18,8 @@ Simulator& Simulator::Get() {
 int32_t Simulator::Enter(const char* name, const std::string& args, const void* input, size_t size) {
     std::lock_guard<std::recursive_mutex> guard(lock);
     calls_.push_back(std::string(name) + "(" + args + ")");
+    int32_t replayed = 0;
+    if (ReplayCall(name, args, input, size, replayed)) return replayed;
     auto it = results_.find(name);
     if (it != results_.end()) return it->second;
     int32_t result = 0;
@@ -35,6 +37,7 @@ bool Simulator::ConfiguredResult(const char* name, int32_t& result) {
 
 bool Simulator::Fill(const char* name, void* record, size_t size) {
     std::lock_guard<std::recursive_mutex> guard(lock);
+    if (ReplayFill(record, size)) return true;
     if (!record) return false;
     auto it = presets_.find(name);
     if (it == presets_.end()) return ModelEnabled() && ModelFill(name, record, size);
