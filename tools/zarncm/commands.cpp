@@ -13,6 +13,7 @@
 
 #include "console.h"
 #include "format.h"
+#include "trace_command.h"
 
 namespace zarncm {
 
@@ -1377,6 +1378,7 @@ const std::vector<Command>& Commands() {
          "Reads commands from the input, one a line, and runs them on one adapter that stays\n"
          "loaded; events are printed as they arrive.  \"help\" lists the commands, \"quit\" leaves.",
          RunShell},
+        {"trace", kTraceUsage, kTraceSummary, kTraceHelp, RunTrace},
     };
     return kCommands;
 }
