@@ -18,7 +18,8 @@ public:
     void Reserved2() override { Simulator::Get().Enter("Slot2", ""); }
     int Init() override {
         Simulator::Get().Enter("Init", "");
-        return Simulator::Get().initResult;
+        int32_t replayed = 0;
+        return sim::ReplayedResult(replayed) ? replayed : Simulator::Get().initResult;
     }
     // The SDK ends its event thread with the instance.
     void Uninit() override {
@@ -32,7 +33,9 @@ public:
 SIM_API IZarnCommonForMTK* ZarnCreateInterface(const char* name) {
     Simulator& s = Simulator::Get();
     s.Enter("ZarnCreateInterface", name ? name : "null");
-    if (s.createReturnsNull || !name || std::strcmp(name, VENDOR_INTERFACE_NAME) != 0) return nullptr;
+    int32_t replayed = 1;
+    sim::ReplayedResult(replayed);
+    if (!replayed || s.createReturnsNull || !name || std::strcmp(name, VENDOR_INTERFACE_NAME) != 0) return nullptr;
     return new SimCommon;
 }
 
@@ -41,6 +44,7 @@ SIM_API int32_t CMAPI_GetVersion() {
     Simulator& s = Simulator::Get();
     int32_t result = s.Enter("CMAPI_GetVersion", "");
     int32_t configured;
+    if (sim::ReplayedResult(configured)) return configured;
     return s.ConfiguredResult("CMAPI_GetVersion", configured) ? result : 0x0601;
 }
 

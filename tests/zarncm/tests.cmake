@@ -1,6 +1,7 @@
 # zarncm run end to end against the simulated modem, and the simulator's
 # scenario format.
-zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/tool_run.cpp zarncm/json.cpp)
+zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/tool_run.cpp)
+target_link_libraries(zarncm_test PRIVATE zarn_trace)
 add_dependencies(zarncm_test zarncm zarncm_fake_adapter)
 
 # An adapter with only its lifecycle exports, for zarncm's report of the
