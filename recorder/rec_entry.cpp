@@ -1,4 +1,5 @@
 // Trace entries: each call or event as one JSON line (docs/trace.md).
+#include <algorithm>
 #include <cstring>
 
 #include "recorder.h"
@@ -25,14 +26,31 @@ void Entry::AddNull(const char* type) { args_.push_back({type, "\"value\":null"}
 void Entry::AddRelay(const char* type) { args_.push_back({type, "\"value\":\"relay\""}); }
 void Entry::AddPointer(const char* type) { args_.push_back({type, "\"value\":\"pointer\""}); }
 
-void Entry::AddRecord(const char* type, const void* record, uint64_t size, bool written) {
+namespace {
+
+// The record's bytes as hexadecimal, with the secret range as zeros.
+std::string RecordHex(const void* record, size_t readable, vtrace::Redaction secret) {
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    if (!secret.Any() || secret.offset >= readable) return vtrace::Hex(bytes, readable);
+    std::vector<uint8_t> copy(bytes, bytes + readable);
+    size_t end = secret.offset + secret.length < readable ? secret.offset + secret.length : readable;
+    std::fill(copy.begin() + static_cast<std::ptrdiff_t>(secret.offset), copy.begin() + static_cast<std::ptrdiff_t>(end), 0);
+    return vtrace::Hex(copy.data(), copy.size());
+}
+
+}  // namespace
+
+void Entry::AddRecord(const char* type, const void* record, uint64_t size, bool written, vtrace::Redaction secret) {
     Argument arg;
     arg.type = type;
     arg.record = record;
     arg.readable = static_cast<size_t>(size < vtrace::kMaxRecordBytes ? size : vtrace::kMaxRecordBytes);
     arg.written = written;
-    arg.json = "\"size\":" + std::to_string(size) + ",\"before\":\"" +
-               vtrace::Hex(static_cast<const uint8_t*>(record), arg.readable) + "\"";
+    arg.secret = secret;
+    arg.json = "\"size\":" + std::to_string(size) + ",\"before\":\"" + RecordHex(record, arg.readable, secret) + "\"";
+    if (secret.Any()) {
+        arg.json += ",\"redacted\":[" + std::to_string(secret.offset) + "," + std::to_string(secret.length) + "]";
+    }
     if (size > arg.readable) arg.json += ",\"truncated\":true";
     args_.push_back(std::move(arg));
 }
@@ -49,7 +67,7 @@ void Entry::AddText(const char* type, const char* text) {
 void Entry::ReadAfter() {
     for (Argument& arg : args_) {
         if (!arg.written || !arg.record) continue;
-        arg.json += ",\"after\":\"" + vtrace::Hex(static_cast<const uint8_t*>(arg.record), arg.readable) + "\"";
+        arg.json += ",\"after\":\"" + RecordHex(arg.record, arg.readable, arg.secret) + "\"";
         arg.record = nullptr;
     }
 }

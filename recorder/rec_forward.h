@@ -6,6 +6,8 @@
 // recorded too.
 #pragma once
 
+#include <stddef.h>
+
 #include <atomic>
 #include <string>
 #include <tuple>
@@ -52,6 +54,19 @@ const char* TypeName() {
     return name.c_str();
 }
 
+// The part of a record that holds a secret, which no trace may carry in the
+// clear: of the authentication parameters, the text the adapter hands only
+// to the vendor and never keeps or reports back (EapText7).  The login
+// identity and the texts the host can read back are not secrets.
+template <typename Record>
+vtrace::Redaction SecretOf() {
+    if constexpr (std::is_same_v<Record, VendorEapParameters>) {
+        return {offsetof(VendorEapParameters, EapText7), sizeof(VendorEapParameters::EapText7)};
+    } else {
+        return {};
+    }
+}
+
 // Records argument I of `args`.  A pointer to an object followed by a
 // uint32_t is a buffer of that size; a pointer to a record is its record;
 // a const char* is a narrow text.
@@ -81,7 +96,7 @@ void RecordArg(Entry& entry, const Tuple& args) {
             } else if constexpr (std::is_void_v<std::remove_cv_t<Pointee>>) {
                 entry.AddPointer(type);
             } else {
-                entry.AddRecord(type, value, sizeof(Pointee), written);
+                entry.AddRecord(type, value, sizeof(Pointee), written, SecretOf<std::remove_cv_t<Pointee>>());
             }
         }
     } else {

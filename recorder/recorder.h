@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vendor_sdk.h"
+#include "vendor_trace.h"
 
 namespace rec {
 
@@ -37,7 +38,10 @@ public:
     void AddNull(const char* type);
     void AddRelay(const char* type);
     void AddPointer(const char* type);  // a pointer whose extent nothing tells: not read
-    void AddRecord(const char* type, const void* record, uint64_t size, bool written);
+    // `secret`: a range of the record that is never written to the trace
+    // (zeros stand in its place, and the range is named as redacted).
+    void AddRecord(const char* type, const void* record, uint64_t size, bool written,
+                   vtrace::Redaction secret = {});
     void AddText(const char* type, const char* text);
     // The parameters as declared, in order (calls).
     void SetParameters(const std::vector<Parameter>& parameters) { parameters_ = &parameters; }
@@ -67,6 +71,7 @@ private:
         const void* record = nullptr;
         size_t readable = 0;  // bytes read before and after
         bool written = false;
+        vtrace::Redaction secret{};
     };
     Kind kind_;
     std::string name_;

@@ -54,6 +54,17 @@ const char* TraceName(const char* name) {
     return name;
 }
 
+// Whether `input` holds the recorded bytes, but for the redacted range,
+// which the trace does not hold.
+bool SameBytesButSecret(const void* input, const std::vector<uint8_t>& recorded, vtrace::Redaction secret) {
+    const auto* bytes = static_cast<const uint8_t*>(input);
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        bool hidden = secret.Any() && i >= secret.offset && i - secret.offset < secret.length;
+        if (!hidden && bytes[i] != recorded[i]) return false;
+    }
+    return true;
+}
+
 // Whether two recorded calls were handed the same: numbers, pointers'
 // presence, and the bytes of what the call only reads.
 bool SameInput(const vtrace::Entry& a, const vtrace::Entry& b) {
@@ -395,7 +406,7 @@ private:
         }
         const vtrace::Arg* read = call.Read();
         if (!input || !read || read->truncated) return;
-        if (size != read->before.size() || std::memcmp(input, read->before.data(), size) != 0) {
+        if (size != read->before.size() || !SameBytesButSecret(input, read->before, read->redacted)) {
             Problem("replay of " + path_ + ": " + Describe(call) + " was handed other bytes in " + read->name +
                     " than recorded");
         }

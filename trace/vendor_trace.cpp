@@ -79,6 +79,11 @@ bool ParseArg(const JsonValue& value, Arg& arg, std::string& error) {
         return false;
     }
     if (arg.kind == Arg::kText) arg.size = arg.before.size();
+    const JsonValue& redacted = value["redacted"];
+    if (redacted.type == JsonValue::kArray && redacted.items.size() == 2) {
+        arg.redacted.offset = static_cast<size_t>(redacted.items[0].number);
+        arg.redacted.length = static_cast<size_t>(redacted.items[1].number);
+    }
     if (value.Has("after")) {
         arg.hasAfter = true;
         if (!FromHex(value["after"].text, arg.after)) {

@@ -22,6 +22,15 @@ constexpr size_t kMaxTextBytes = 4096;
 // The name a trace gives the instance's slots: "IZarnCommonForMTK::Init".
 constexpr const char* kInstancePrefix = "IZarnCommonForMTK::";
 
+// A range of a record's bytes that a trace never holds in the clear: the
+// recorder writes zeros there and names the range, and a replay does not
+// compare it.
+struct Redaction {
+    size_t offset = 0;
+    size_t length = 0;
+    bool Any() const { return length != 0; }
+};
+
 // One argument of a call or an event.
 struct Arg {
     enum Kind {
@@ -40,6 +49,7 @@ struct Arg {
     std::vector<uint8_t> before, after;
     bool hasAfter = false;
     bool truncated = false;  // more than the recorder keeps
+    Redaction redacted;      // bytes of `before` and `after` that are zeros in place of a secret
 
     // The record type without const and *: "VendorBSInfo"; "" for others.
     std::string RecordType() const;

@@ -371,6 +371,7 @@ std::vector<Observation> HostFixture::RunSession(const Events& events) {
              ZarnConnectParameters parameters{};
              const char16_t login[] = u"user@operator.example";
              std::memcpy(parameters.LoginId, login, sizeof login);
+             std::memcpy(parameters.EapText7, kSecretEapText, sizeof kSecretEapText);
              parameters.EapValue1 = 3;
              parameters.EapSwitch2 = 1;
              return a.ZarnWiMaxSetConnectParamters(d, &parameters);

@@ -30,6 +30,9 @@ enum class Sdk {
 // in `dir` (unless `extraIni`, lines added to its section, names another).
 void Stage(const TempDir& dir, Sdk sdk, const std::string& extraIni = "");
 std::string RecorderTrace(const TempDir& dir);
+// The authentication secret the session hands over (the text only the
+// vendor receives), which no trace may hold.
+constexpr char16_t kSecretEapText[] = u"s3cret-Passw0rd";
 std::string TargetFile();  // MTKWimaxSDK.real.dll / .so
 
 // The thread's id as the operating system numbers it (a trace's "thread").

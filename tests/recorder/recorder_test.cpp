@@ -2,6 +2,8 @@
 // lack functions: the adapter and the host cannot tell it is there, and its
 // trace holds every call and event with what was handed over either way.
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -128,10 +130,18 @@ TEST_F(RecorderTest, TheTraceHoldsEveryCallWithTheRecordsItReadAndWrote) {
     EXPECT_EQ(connect->args[1].before, request);
     EXPECT_FALSE(connect->args[1].hasAfter);  // a const record is only read
 
+    // The parameters as handed over, but for the secret text: zeros in the
+    // trace, and the range named.
     const vtrace::Entry* parameters = FirstCall(trace, "CMAPI_SetEAPParameters");
     ASSERT_TRUE(parameters && parameters->args.size() == 2);
-    EXPECT_EQ(parameters->args[1].before, eap);
     EXPECT_EQ(parameters->args[1].size, sizeof(VendorEapParameters));
+    EXPECT_EQ(parameters->args[1].redacted.offset, offsetof(VendorEapParameters, EapText7));
+    EXPECT_EQ(parameters->args[1].redacted.length, sizeof(VendorEapParameters::EapText7));
+    std::vector<uint8_t> withoutSecret = eap;
+    ASSERT_EQ(withoutSecret.size(), sizeof(VendorEapParameters));
+    std::fill_n(withoutSecret.begin() + offsetof(VendorEapParameters, EapText7), sizeof(VendorEapParameters::EapText7), 0);
+    EXPECT_NE(withoutSecret, eap) << "the session hands over a secret";
+    EXPECT_EQ(parameters->args[1].before, withoutSecret);
 
     const vtrace::Entry* data = FirstCall(trace, "CMAPI_WriteCustomData");
     ASSERT_TRUE(data && data->args.size() == 4);
@@ -151,6 +161,41 @@ TEST_F(RecorderTest, TheTraceHoldsEveryCallWithTheRecordsItReadAndWrote) {
     ASSERT_TRUE(init);
     EXPECT_EQ(init->instance, static_cast<uint64_t>(create->result));
     EXPECT_EQ(init->result, 1);
+}
+
+// The authentication secret reaches the modem, and nowhere in the trace
+// files: neither as text nor as the hexadecimal of its bytes.
+TEST_F(RecorderTest, TheAuthenticationSecretNeverReachesTheTrace) {
+    TempDir dir;
+    Stage(dir, Sdk::kRecorder);
+    Load(dir, Sdk::kRecorder);
+    PresetModem();
+    RunSession(Events{});
+    std::vector<uint8_t> eap = sim.Received("CMAPI_SetEAPParameters");
+    Unload();
+
+    std::string secretHex;
+    for (char16_t c : std::u16string(kSecretEapText)) {
+        const char digits[] = "0123456789abcdef";
+        for (uint8_t byte : {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)}) {
+            secretHex += digits[byte >> 4];
+            secretHex += digits[byte & 15];
+        }
+    }
+    ASSERT_GE(eap.size(), sizeof(VendorEapParameters));
+    EXPECT_EQ(std::memcmp(eap.data() + offsetof(VendorEapParameters, EapText7), kSecretEapText, sizeof kSecretEapText), 0)
+        << "the modem received the secret";
+    size_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::u8path(dir.Path()))) {
+        if (file.path().extension() != ".jsonl") continue;
+        ++files;
+        std::ifstream in(file.path(), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        EXPECT_EQ(text.find(secretHex), std::string::npos) << file.path();
+        EXPECT_EQ(text.find("s3cret"), std::string::npos) << file.path();
+    }
+    EXPECT_GT(files, 0u);
 }
 
 TEST_F(RecorderTest, EventsReachTheHostOnTheModemsThreadAndAreTraced) {
