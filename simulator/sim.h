@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -113,6 +114,9 @@ struct Event {
 // Queues an event for the event thread, which calls the registered relay
 // after `delayMs` (sim_events.cpp).  The thread starts with the first event.
 void QueueEvent(const Event& event, int delayMs = 0);
+// The same at a time of the event thread's clock: events queued for the
+// same or later times are delivered in the order they were queued.
+void QueueEventAt(const Event& event, std::chrono::steady_clock::time_point due);
 // Stops the event thread and drops the events not yet delivered; the next
 // queued event starts it again.  Never called from DllMain.
 void StopEvents();

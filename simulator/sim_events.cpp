@@ -64,7 +64,11 @@ public:
     }
 
     void Queue(const Event& event, int delayMs) {
-        auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
+        QueueAt(event, std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0));
+    }
+
+    // Events due at the same time keep the order they were queued in.
+    void QueueAt(const Event& event, std::chrono::steady_clock::time_point due) {
         std::lock_guard<std::mutex> guard(mutex_);
         if (!thread_.joinable()) thread_ = std::thread(&EventPump::Run, this, generation_);
         queue_.emplace(due, event);
@@ -169,6 +173,8 @@ uint32_t NextRandom(uint32_t& state) {
 }  // namespace
 
 void QueueEvent(const Event& event, int delayMs) { Pump().Queue(event, delayMs); }
+
+void QueueEventAt(const Event& event, std::chrono::steady_clock::time_point due) { Pump().QueueAt(event, due); }
 
 void StopEvents() { Pump().Stop(/*wait=*/true); }
 

@@ -358,10 +358,10 @@ private:
             auto due = now + std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, recorded.ms - base) * 1000));
             if (due < lastDue_) due = lastDue_;
             lastDue_ = due;
-            // Never early: a poll answered by time must not see the change
-            // before the event that brought it.
-            auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-            QueueEvent(event, static_cast<int>(wait.count()));
+            // At its own due time, which never precedes an earlier event's:
+            // a delay rounded anew for each event could reorder two that
+            // are due close together.
+            QueueEventAt(event, due);
         }
         anchored_[anchor].clear();
     }
