@@ -6,6 +6,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -113,6 +116,14 @@ struct Event {
 // Queues an event for the event thread, which calls the registered relay
 // after `delayMs` (sim_events.cpp).  The thread starts with the first event.
 void QueueEvent(const Event& event, int delayMs = 0);
+// Runs `action` on the event thread after `delay`, in order with the events
+// (an event and an action due at the same time keep the order they were
+// queued in).  A `background` action, such as the next step of the
+// scenario's timeline, is not waited for by SimWaitEvents.
+void QueueAction(std::function<void()> action, std::chrono::steady_clock::duration delay, bool background = false);
+// Counts the times the event thread was stopped: an action queued before a
+// stop is dropped with the rest of the queue.
+uint64_t EventStops();
 // Stops the event thread and drops the events not yet delivered; the next
 // queued event starts it again.  Never called from DllMain.
 void StopEvents();

@@ -48,8 +48,10 @@ bool Deliver(const Event& event) {
     return true;
 }
 
-// The event thread and its queue, ordered by the time each event is due
-// (events due at the same time keep the order they were queued in).
+// The event thread and its queue, ordered by the time each item is due
+// (items due at the same time keep the order they were queued in).  An item
+// is an event for a relay or an action of the simulated modem (a change that
+// completes, a step of the scenario's timeline).
 class EventPump {
 public:
     ~EventPump() {
@@ -62,11 +64,16 @@ public:
     }
 
     void Queue(const Event& event, int delayMs) {
-        auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (!thread_.joinable()) thread_ = std::thread(&EventPump::Run, this, generation_);
-        queue_.emplace(due, event);
-        wake_.notify_one();
+        Item item;
+        item.event = event;
+        Add(std::move(item), std::chrono::milliseconds(delayMs > 0 ? delayMs : 0));
+    }
+
+    void Queue(std::function<void()> action, std::chrono::steady_clock::duration delay, bool background) {
+        Item item;
+        item.action = std::move(action);
+        item.background = background;
+        Add(std::move(item), delay.count() > 0 ? delay : std::chrono::steady_clock::duration::zero());
     }
 
     void Stop(bool wait) {
@@ -75,6 +82,8 @@ public:
             std::lock_guard<std::mutex> guard(mutex_);
             ++generation_;  // the running thread, if any, ends
             queue_.clear();
+            waited_ = 0;
+            ++stops_;
             thread = std::move(thread_);
             wake_.notify_all();
         }
@@ -90,11 +99,12 @@ public:
         idle_.notify_all();
     }
 
-    // Waits until every queued event has been handed over (or dropped).
+    // Waits until every queued event and action (background ones aside) has
+    // been handled (or dropped).
     bool WaitIdle(int timeoutMs) {
         std::unique_lock<std::mutex> lock(mutex_);
         return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
-                              [this] { return queue_.empty() && inFlight_ == 0; });
+                              [this] { return waited_ == 0 && inFlight_ == 0; });
     }
 
     void Counts(uint32_t& delivered, uint32_t& dropped) {
@@ -103,7 +113,27 @@ public:
         dropped = dropped_;
     }
 
+    uint64_t Stops() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return stops_;
+    }
+
 private:
+    struct Item {
+        Event event;
+        std::function<void()> action;  // set for an action
+        bool background = false;
+    };
+
+    void Add(Item item, std::chrono::steady_clock::duration delay) {
+        auto due = std::chrono::steady_clock::now() + delay;
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread(&EventPump::Run, this, generation_);
+        if (!item.background) ++waited_;
+        queue_.emplace(due, std::move(item));
+        wake_.notify_one();
+    }
+
     void Run(uint64_t generation) {
         std::unique_lock<std::mutex> lock(mutex_);
         while (generation_ == generation) {
@@ -113,29 +143,46 @@ private:
             }
             auto next = queue_.begin();
             if (std::chrono::steady_clock::now() < next->first) {
-                wake_.wait_until(lock, next->first);
+                // A copy: the item may go while the lock is released.
+                const std::chrono::steady_clock::time_point due = next->first;
+                wake_.wait_until(lock, due);
                 continue;
             }
-            Event event = next->second;
+            Item item = std::move(next->second);
             queue_.erase(next);
-            ++inFlight_;
+            bool waited = !item.background;
+            if (waited) {
+                --waited_;
+                ++inFlight_;
+            }
             lock.unlock();
-            bool delivered = Deliver(event);
+            bool isEvent = !item.action;
+            bool delivered = false;
+            if (isEvent) {
+                delivered = Deliver(item.event);
+            } else {
+                item.action();
+            }
+            item = Item{};  // what the action held goes before the lock is taken again
             lock.lock();
-            --inFlight_;
-            ++(delivered ? delivered_ : dropped_);
-            if (queue_.empty() && inFlight_ == 0) idle_.notify_all();
+            if (isEvent) ++(delivered ? delivered_ : dropped_);
+            if (waited) {
+                --inFlight_;
+                if (waited_ == 0 && inFlight_ == 0) idle_.notify_all();
+            }
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::multimap<std::chrono::steady_clock::time_point, Event> queue_;
+    std::multimap<std::chrono::steady_clock::time_point, Item> queue_;
+    size_t waited_ = 0;  // queued items that WaitIdle waits for
     size_t inFlight_ = 0;
     uint32_t delivered_ = 0;
     uint32_t dropped_ = 0;
     uint64_t generation_ = 0;
+    uint64_t stops_ = 0;
     std::thread thread_;
 };
 
@@ -163,6 +210,12 @@ uint32_t NextRandom(uint32_t& state) {
 }  // namespace
 
 void QueueEvent(const Event& event, int delayMs) { Pump().Queue(event, delayMs); }
+
+void QueueAction(std::function<void()> action, std::chrono::steady_clock::duration delay, bool background) {
+    Pump().Queue(std::move(action), delay, background);
+}
+
+uint64_t EventStops() { return Pump().Stops(); }
 
 void StopEvents() { Pump().Stop(/*wait=*/true); }
 
@@ -236,8 +289,9 @@ SIM_API int SimFireBurst(int count, uint32_t seed) {
     return queued;
 }
 
-// 1 when every queued event has been handed over (or dropped) within
-// `timeoutMs`, else 0.
+// 1 when every queued event has been handed over (or dropped), and every
+// queued action of the modem run, within `timeoutMs`, else 0.  The next step
+// of the scenario's timeline is not waited for.
 SIM_API int SimWaitEvents(int timeoutMs) { return sim::Pump().WaitIdle(timeoutMs) ? 1 : 0; }
 
 // Events handed to a relay, and events dropped for want of one, since load.
