@@ -47,9 +47,13 @@ class Simulator {
 public:
     static Simulator& Get();
 
-    // Records "name(args)" and returns the result set for name, else the
-    // model's result for `input`, else 0.
-    int32_t Enter(const char* name, const std::string& args, const void* input = nullptr, size_t size = 0);
+    // Records "name(args)" and returns an injected fault's result for name
+    // (after its delay, if the function was made slow), else the result set
+    // for name, else the model's result for `input`, else 0.  `faulted`, if
+    // given, says whether an injected fault answered: the call then fills
+    // no record.
+    int32_t Enter(const char* name, const std::string& args, const void* input = nullptr, size_t size = 0,
+                  bool* faulted = nullptr);
     // The result set for name, if any.
     bool ConfiguredResult(const char* name, int32_t& result);
     // Copies the preset record of name into `record` (at most `size` bytes),
@@ -85,10 +89,48 @@ private:
 template <typename Device, typename Record>
 int32_t AnswerRecord(const char* name, Device device, Record* record) {
     Simulator& s = Simulator::Get();
-    int32_t result = s.Enter(name, Args(device, static_cast<const void*>(record)));
-    s.Fill(name, record, sizeof *record);
+    bool faulted = false;
+    int32_t result = s.Enter(name, Args(device, static_cast<const void*>(record)), nullptr, 0, &faulted);
+    if (!faulted) s.Fill(name, record, sizeof *record);
     return result;
 }
+
+// ---- Faults injected by a test or the scenario's timeline ---------------------
+// A vendor function can be made to fail with a given result, and to answer
+// slowly, for its next N calls or from then on (sim_faults.cpp).  The table
+// has a lock of its own, taken last: it never calls out while holding it.
+class FaultTable {
+public:
+    // calls 0: from now on.
+    void Fail(const std::string& function, int32_t result, int calls);
+    void Slow(const std::string& function, int delayMs, int calls);
+    // Ends the failure and the slowness of `function` ("" for every
+    // function); calls waiting out a delay return at once.
+    void Recover(const std::string& function);
+
+    // What one call of `function` meets, counted as taken.
+    struct Verdict {
+        bool fail = false;
+        int32_t result = 0;
+        int delayMs = 0;
+    };
+    Verdict Take(const std::string& function);
+    // Waits `delayMs`, or less when the function recovers meanwhile.
+    void Delay(const std::string& function, int delayMs);
+
+private:
+    struct Rule {
+        int32_t result = 0;  // fail
+        int delayMs = 0;     // slow
+        int calls = 0;       // 0: from now on
+    };
+    std::mutex lock_;
+    std::condition_variable recovered_;
+    std::map<std::string, Rule> failing_, slow_;
+    std::map<std::string, uint64_t> recoveries_;  // how often each function recovered
+    uint64_t allRecoveries_ = 0;
+};
+FaultTable& Faults();
 
 // ---- The scenario model -------------------------------------------------
 // What the modem does when a test has not preset a record or a result: a
