@@ -20,7 +20,8 @@ else()
   set(_sim_platform ${PROJECT_SOURCE_DIR}/simulator/sim_model_posix.cpp)
 endif()
 zarn_add_test(sim_scenario_test zarncm/scenario_test.cpp ${PROJECT_SOURCE_DIR}/simulator/sim_model_scenario.cpp
-  ${_sim_platform})
+  ${PROJECT_SOURCE_DIR}/simulator/sim_model_timeline.cpp ${PROJECT_SOURCE_DIR}/simulator/sim_model_demos.cpp
+  ${PROJECT_SOURCE_DIR}/simulator/sim_faults.cpp ${_sim_platform})
 target_include_directories(sim_scenario_test PRIVATE ${PROJECT_SOURCE_DIR}/simulator)
 if(NOT WIN32)
   target_link_libraries(sim_scenario_test PRIVATE ${CMAKE_DL_LIBS})
