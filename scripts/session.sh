@@ -27,8 +27,16 @@ esac
 
 scripts/setup.sh
 echo "== building the $preset preset" >&2
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)" --target zarncm >/dev/null
+# The build is quiet when it succeeds; when it fails its output says why.
+build_log="$(mktemp)"
+trap 'rm -f "$build_log"' EXIT
+if ! { cmake --preset "$preset" && cmake --build --preset "$preset" -j "$(nproc)" --target zarncm; } >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  echo "session.sh: the $preset build failed" >&2
+  exit 1
+fi
+rm -f "$build_log"
+trap - EXIT
 
 # The built-in scenario, whatever the environment names.
 unset ZARN_SIM_SCENARIO

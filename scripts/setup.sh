@@ -2,7 +2,8 @@
 # Installs what building and testing need on Debian 12: CMake, Ninja, the
 # i686 mingw-w64 compilers, Wine with its 32-bit part, GoogleTest sources,
 # and for the fuzz targets clang with its sanitizer and fuzzer runtimes and
-# the LLVM tools (llvm-profdata, llvm-cov).
+# the LLVM tools (llvm-profdata, llvm-cov); Doxygen for the interface
+# reference, zip and unzip for the release kit.
 set -euo pipefail
 
 need=()
@@ -16,6 +17,9 @@ dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
 command -v clang++-14 >/dev/null || need+=(clang-14)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 command -v llvm-profdata-14 >/dev/null && command -v llvm-cov-14 >/dev/null || need+=(llvm-14)
+command -v doxygen >/dev/null || need+=(doxygen)
+command -v zip >/dev/null || need+=(zip)
+command -v unzip >/dev/null || need+=(unzip)
 
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""

@@ -21,6 +21,11 @@ done
 # A short bounded pass over the fuzz targets (20 s each), so that a
 # regression the fuzzers catch fails the run.
 scripts/fuzz.sh 20 || status=1
+
+# The reference of the public header: Doxygen, every warning an error.
+echo "== docs: interface reference"
+scripts/docs.sh || status=1
+
 # End the Wine server of the prefix the win32 tests ran in, and only that one.
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true
 exit $status

@@ -142,9 +142,10 @@ private:
                 continue;
             }
             auto next = queue_.begin();
-            if (std::chrono::steady_clock::now() < next->first) {
-                // A copy: the item may go while the lock is released.
-                const std::chrono::steady_clock::time_point due = next->first;
+            // A copy: the wait reads the time again on waking, and Stop may
+            // have cleared the queue meanwhile.
+            const auto due = next->first;
+            if (std::chrono::steady_clock::now() < due) {
                 wake_.wait_until(lock, due);
                 continue;
             }

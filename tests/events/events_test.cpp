@@ -1,7 +1,9 @@
 // Event subscriptions and the relaying of the modem's events to the host's
 // callbacks, as a host sees them: events come from the simulated modem's own
 // thread.
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "adapter_test.h"
 #include "event_support.h"
@@ -38,6 +40,22 @@ protected:
 };
 
 // ---- Translation -----------------------------------------------------------
+
+// Releasing the adapter ends the modem's event thread while an event is
+// still due: the event is never delivered, and the thread ends cleanly
+// (it waits on the due time of an event that the release removes).
+TEST_F(EventTest, ReleaseWithAnEventStillDueEndsTheModemsThreadCleanly) {
+    Kind status = Kinds()[0];
+    ASSERT_EQ(status.subscribe(&device, Use::A), ZARNWIMAX_OK);
+    uint32_t deliveredBefore = sim.EventsDelivered();
+    ASSERT_EQ(sim.SimFireEventAfter(2000, status.simKind, 0, 2, 0), 0);
+    // Time for the modem's thread to start waiting for the event.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(api.ZarnWiMaxSDKUninit(), ZARNWIMAX_OK);
+    EXPECT_EQ(sim.SimWaitEvents(5000), 1) << "nothing left queued";
+    EXPECT_EQ(sim.EventsDelivered(), deliveredBefore);
+    EXPECT_EQ(recorder::Count(), 0u);
+}
 
 TEST_F(EventTest, StatusEventsTranslateStateAndDetail) {
     ASSERT_EQ(api.ZarnWiMaxSubscribeDeviceStatusChange(&device, &OnStatus<Callback::StatusA>), ZARNWIMAX_OK);

@@ -701,6 +701,24 @@ TEST_F(ZarncmTest, AScenarioFileDescribesTheNetwork) {
     EXPECT_EQ(networks[1]["preamble"].Int(), 200);
 }
 
+// A device still disconnecting when the wait ends has not disconnected:
+// the command says so and fails.
+TEST_F(ZarncmTest, ADisconnectThatOutlastsItsTimeoutIsNotReportedAsDone) {
+    TempDir dir;
+    dir.Write("slow.scenario", std::string(kTwoStations) + "disconnect-delay 20000\n");
+    ToolOptions options;
+    options.environment = {{"ZARN_SIM_SCENARIO", dir.File("slow.scenario")}};
+    options.input = "connect \"Harbor Link\"\ndisconnect --timeout 0.3 --json\nquit\n";
+    ToolRun run = Zarncm({"shell"}, options);
+    if (!FullAdapter({"ZarnWiMaxConnectToNetwork", "ZarnWiMaxDisconnectFromNetwork"}, run)) return;
+    std::vector<JsonValue> values = JsonLines(run);
+    ASSERT_EQ(values.size(), 1u) << Show(run);
+    EXPECT_TRUE(values[0]["was_connected"].boolean);
+    EXPECT_FALSE(values[0]["disconnected"].boolean) << Show(run);
+    EXPECT_EQ(values[0]["status_name"].text, "disconnecting");
+    EXPECT_TRUE(Contains(run.err, "the device is still disconnecting")) << Show(run);
+}
+
 TEST_F(ZarncmTest, TheScenarioBesideTheSimulatorOrTheNamedOne) {
     struct Case {
         bool beside;

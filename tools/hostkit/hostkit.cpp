@@ -54,21 +54,22 @@ bool FileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+void LibraryCloser::operator()(void* handle) const { FreeLibrary(static_cast<HMODULE>(handle)); }
+void HandleCloser::operator()(void* handle) const { CloseHandle(handle); }
+void ViewUnmapper::operator()(const void* view) const { UnmapViewOfFile(view); }
+
 bool Library::Open(const std::string& path) {
     Close();
     std::u16string wide = Utf16(path);
-    handle_ = LoadLibraryW(reinterpret_cast<const wchar_t*>(wide.c_str()));
+    handle_.reset(LoadLibraryW(reinterpret_cast<const wchar_t*>(wide.c_str())));
     if (!handle_) error_ = "cannot load " + path + " (error " + std::to_string(GetLastError()) + ")";
     return handle_ != nullptr;
 }
 
-void Library::Close() {
-    if (handle_) FreeLibrary(static_cast<HMODULE>(handle_));
-    handle_ = nullptr;
-}
+void Library::Close() { handle_.reset(); }
 
 void* Library::Symbol(const char* name) const {
-    return handle_ ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name)) : nullptr;
+    return handle_ ? reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_.get()), name)) : nullptr;
 }
 
 bool Library::IsLoaded(const std::string& path) {
@@ -79,10 +80,10 @@ bool Library::IsLoaded(const std::string& path) {
 bool DebugOutputReader::Start(Handler handler) {
     if (running_) return true;
     handler_ = std::move(handler);
-    bufferReady_ = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY");
-    dataReady_ = CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY");
-    mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER");
-    if (mapping_) view_ = MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 4096);
+    bufferReady_.reset(CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_BUFFER_READY"));
+    dataReady_.reset(CreateEventW(nullptr, FALSE, FALSE, L"DBWIN_DATA_READY"));
+    mapping_.reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4096, L"DBWIN_BUFFER"));
+    if (mapping_) view_.reset(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 4096));
     if (!bufferReady_ || !dataReady_ || !view_) {
         Stop();
         return false;
@@ -96,12 +97,12 @@ bool DebugOutputReader::Start(Handler handler) {
 void DebugOutputReader::Run() {
     const DWORD self = GetCurrentProcessId();
     while (true) {
-        SetEvent(bufferReady_);
-        DWORD wait = WaitForSingleObject(dataReady_, 50);
+        SetEvent(bufferReady_.get());
+        DWORD wait = WaitForSingleObject(dataReady_.get(), 50);
         if (wait == WAIT_OBJECT_0) {
             DWORD pid;
-            std::memcpy(&pid, view_, sizeof pid);
-            const char* text = static_cast<const char*>(view_) + sizeof(DWORD);
+            std::memcpy(&pid, view_.get(), sizeof pid);
+            const char* text = static_cast<const char*>(view_.get()) + sizeof(DWORD);
             if (pid == self) Deliver(std::string(text, strnlen(text, 4096 - sizeof(DWORD))));
         }
         std::lock_guard<std::mutex> guard(mutex_);
@@ -118,11 +119,10 @@ void DebugOutputReader::Stop() {
         thread_.join();
         running_ = false;
     }
-    if (view_) UnmapViewOfFile(view_);
-    if (mapping_) CloseHandle(mapping_);
-    if (dataReady_) CloseHandle(dataReady_);
-    if (bufferReady_) CloseHandle(bufferReady_);
-    view_ = mapping_ = dataReady_ = bufferReady_ = nullptr;
+    view_.reset();
+    mapping_.reset();
+    dataReady_.reset();
+    bufferReady_.reset();
 }
 
 static void WriteMarker(const std::string& marker, int) { OutputDebugStringA(marker.c_str()); }
@@ -142,9 +142,16 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+void LibraryCloser::operator()(void* handle) const { dlclose(handle); }
+
+void OwnedFd::reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+}
+
 bool Library::Open(const std::string& path) {
     Close();
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
     if (!handle_) {
         const char* why = dlerror();
         error_ = why ? why : ("cannot load " + path);
@@ -152,16 +159,13 @@ bool Library::Open(const std::string& path) {
     return handle_ != nullptr;
 }
 
-void Library::Close() {
-    if (handle_) dlclose(handle_);
-    handle_ = nullptr;
-}
+void Library::Close() { handle_.reset(); }
 
-void* Library::Symbol(const char* name) const { return handle_ ? dlsym(handle_, name) : nullptr; }
+void* Library::Symbol(const char* name) const { return handle_ ? dlsym(handle_.get(), name) : nullptr; }
 
 bool Library::IsLoaded(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle) dlclose(handle);
+    // RTLD_NOLOAD still counts a reference, given back here.
+    OwnedLibrary handle(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD));
     return handle != nullptr;
 }
 
@@ -172,7 +176,7 @@ bool DebugOutputReader::Start(Handler handler) {
     int fds[2] = {-1, -1};
     if (existing && *existing) return false;  // one reader per process
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) != 0) return false;
-    readFd_ = fds[0];
+    readFd_.reset(fds[0]);
     writeFd_ = fds[1];
     setenv("ZARN_DEBUG_OUTPUT_FD", std::to_string(writeFd_).c_str(), 1);
     stop_ = false;
@@ -184,7 +188,7 @@ bool DebugOutputReader::Start(Handler handler) {
 void DebugOutputReader::Run() {
     std::vector<char> buffer(256 * 1024);
     while (true) {
-        ssize_t n = recv(readFd_, buffer.data(), buffer.size(), 0);
+        ssize_t n = recv(readFd_.get(), buffer.data(), buffer.size(), 0);
         if (n <= 0) break;
         Deliver(std::string(buffer.data(), static_cast<size_t>(n)));
     }
@@ -192,12 +196,10 @@ void DebugOutputReader::Run() {
 
 void DebugOutputReader::Stop() {
     if (!running_) return;
-    shutdown(readFd_, SHUT_RDWR);
+    shutdown(readFd_.get(), SHUT_RDWR);
     thread_.join();
-    close(readFd_);
-    readFd_ = -1;
+    readFd_.reset();
     running_ = false;
-    // The write end stays open: the adapter may still hold its number.
 }
 
 static void WriteMarker(const std::string& marker, int fd) { send(fd, marker.data(), marker.size(), MSG_NOSIGNAL); }

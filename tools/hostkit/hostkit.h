@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +35,53 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 std::string ProgramDirectory();
 bool FileExists(const std::string& path);
 
+// Owners of the operating system's handles: each releases what it holds
+// once, when reset or destroyed, so that no path out of a function leaks a
+// handle or releases it twice.
+struct LibraryCloser {
+    void operator()(void* handle) const;  // FreeLibrary / dlclose
+};
+using OwnedLibrary = std::unique_ptr<void, LibraryCloser>;
+#if defined(_WIN32)
+struct HandleCloser {
+    void operator()(void* handle) const;  // CloseHandle
+};
+using OwnedHandle = std::unique_ptr<void, HandleCloser>;
+struct ViewUnmapper {
+    void operator()(const void* view) const;  // UnmapViewOfFile
+};
+using OwnedView = std::unique_ptr<const void, ViewUnmapper>;
+#else
+// A file descriptor, closed once.
+class OwnedFd {
+public:
+    OwnedFd() = default;
+    explicit OwnedFd(int fd) : fd_(fd) {}
+    ~OwnedFd() { reset(); }
+    OwnedFd(OwnedFd&& other) noexcept : fd_(other.release()) {}
+    OwnedFd& operator=(OwnedFd&& other) noexcept {
+        if (this != &other) reset(other.release());
+        return *this;
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    // Gives the descriptor up without closing it.
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // Closes the descriptor held, if any, and holds `fd` instead.
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+#endif
+
 // A dynamically loaded library.
 class Library {
 public:
@@ -56,7 +104,7 @@ public:
     static bool IsLoaded(const std::string& path);
 
 private:
-    void* handle_ = nullptr;
+    OwnedLibrary handle_;
     std::string error_;
 };
 
@@ -90,12 +138,15 @@ private:
     bool stop_ = false;
     std::thread thread_;
 #if defined(_WIN32)
-    void* bufferReady_ = nullptr;
-    void* dataReady_ = nullptr;
-    void* mapping_ = nullptr;
-    const void* view_ = nullptr;
+    // The DBWIN events and shared buffer; released in the reverse order.
+    OwnedHandle bufferReady_;
+    OwnedHandle dataReady_;
+    OwnedHandle mapping_;
+    OwnedView view_;
 #else
-    int readFd_ = -1;
+    OwnedFd readFd_;
+    // Not owned: the write end stays open for good, since the adapter may
+    // still write to the number ZARN_DEBUG_OUTPUT_FD gives it.
     int writeFd_ = -1;
 #endif
 };

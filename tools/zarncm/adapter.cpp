@@ -64,12 +64,11 @@ bool Adapter::Has(const std::string& name) const {
 }
 
 void Adapter::Require(const std::vector<std::string>& names) const {
-    std::string absent;
+    std::vector<std::string> absent;
     for (const std::string& name : names) {
-        if (Has(name)) continue;
-        absent += (absent.empty() ? "" : ", ") + name;
+        if (!Has(name)) absent.push_back(name);
     }
-    if (!absent.empty()) throw Failure(kExitAdapter, "the adapter does not export " + absent);
+    if (!absent.empty()) throw Failure(kExitAdapter, "the adapter does not export " + ListText(absent));
 }
 
 // ---- Events ------------------------------------------------------------------

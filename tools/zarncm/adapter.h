@@ -11,6 +11,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hostkit.h"
@@ -99,6 +100,8 @@ private:
 
 // Seconds since zarncm started.
 double Elapsed();
+// Waits `seconds`.
+inline void SleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 // The steps from a loaded adapter to a device with its radio on, and back.
 class Host {

@@ -1,6 +1,7 @@
 #include "format.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <clocale>
@@ -19,6 +20,11 @@ int SignalBars(int rssiDbm) {
 std::string BarsText(int bars) {
     bars = std::clamp(bars, 0, 5);
     return "[" + std::string(static_cast<size_t>(bars), '#') + std::string(static_cast<size_t>(5 - bars), '.') + "]";
+}
+
+std::string SignalText(uint8_t rssiCode) {
+    int dbm = RssiDbm(rssiCode);
+    return std::to_string(dbm) + " dBm " + BarsText(SignalBars(dbm));
 }
 
 std::string BsidText(const uint8_t* b) {
@@ -104,6 +110,25 @@ std::string FieldText(const char* field, size_t room) {
     size_t n = 0;
     while (n < room && field[n]) ++n;
     return std::string(field, n);
+}
+
+std::string SdkVersionText(uint32_t version) {
+    return std::to_string((version >> 8) & 0xFF) + "." + std::to_string(version & 0xFF);
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Sentence(std::string text) {
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text + ".";
+}
+
+std::string ListText(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
 }
 
 std::vector<std::string> Table::Lines(const std::string& indent) const {
@@ -229,6 +254,15 @@ Json& Json::Null() {
     BeforeValue();
     out_ += "null";
     return *this;
+}
+
+void SignalJson(Json& json, uint8_t rssiCode, uint8_t cinrCode) {
+    int dbm = RssiDbm(rssiCode);
+    json.Field("rssi_code", static_cast<int>(rssiCode))
+        .Field("rssi_dbm", dbm)
+        .Field("bars", SignalBars(dbm))
+        .Field("cinr_code", static_cast<int>(cinrCode))
+        .Field("cinr_db", CinrDb(cinrCode));
 }
 
 }  // namespace zarncm

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "hostkit.h"
+#include "zarnwimax.h"
+
 namespace zarncm {
 
 // Report codes of the interface, decoded.
@@ -18,6 +21,8 @@ inline double TxPowerDbm(uint8_t code) { return code / 2.0 - 84; }
 int SignalBars(int rssiDbm);
 // "[###..]" for 3 bars.
 std::string BarsText(int bars);
+// "-58 dBm [#####]" for an RSSI code.
+std::string SignalText(uint8_t rssiCode);
 
 std::string BsidText(const uint8_t* bsid);  // 3C-A1-0F-00-10-01
 std::string MacText(const uint8_t* mac);    // 00:16:E3:5A:20:01
@@ -34,6 +39,19 @@ std::string Fixed(double value, int decimals);  // 23.5
 std::string StatusName(uint32_t status);
 // A narrow field's text, up to its terminator or its room.
 std::string FieldText(const char* field, size_t room);
+// A wide (UTF-16) field's text, up to its terminator or its room.
+template <size_t N>
+std::string Wide(const ZarnWChar (&field)[N]) {
+    return hostkit::Utf8(field, N);
+}
+// The vendor SDK's version word as "major.minor" ("1.6").
+std::string SdkVersionText(uint32_t version);
+
+std::string Plural(size_t n, const char* one, const char* many);  // "1 device", "3 devices"
+// "connected to X" as a sentence: "Connected to X."
+std::string Sentence(std::string text);
+// "a, b, c"
+std::string ListText(const std::vector<std::string>& items);
 
 // Columns separated by two blanks, each as wide as its widest cell.
 class Table {
@@ -74,6 +92,18 @@ public:
     Json& Field(const std::string& key, int value) { return Key(key).Integer(value); }
     Json& Field(const std::string& key, double value) { return Key(key).Number(value); }
     Json& Field(const std::string& key, bool value) { return Key(key).Bool(value); }
+    // A member whose value is what `write` writes when `present`, else null:
+    // the shape of every part that may be missing from a report.
+    template <typename Write>
+    Json& FieldOrNull(const std::string& key, bool present, Write&& write) {
+        Key(key);
+        if (present) {
+            write(*this);
+        } else {
+            Null();
+        }
+        return *this;
+    }
     const std::string& Text() const { return out_; }
 
 private:
@@ -82,5 +112,9 @@ private:
     std::vector<bool> empty_;  // per open object or array: nothing written yet
     bool afterKey_ = false;
 };
+
+// The members "rssi_code", "rssi_dbm", "bars", "cinr_code" and "cinr_db" of a
+// station's signal, as codes and decoded.
+void SignalJson(Json& json, uint8_t rssiCode, uint8_t cinrCode);
 
 }  // namespace zarncm

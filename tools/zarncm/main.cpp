@@ -5,6 +5,7 @@
 // events.  See docs/zarncm.md.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,14 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 #if defined(_WIN32)
     (void)argc;
     (void)argv;
+    struct LocalFreer {
+        void operator()(wchar_t** words) const { LocalFree(words); }
+    };
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i) args.push_back(hostkit::Utf8(reinterpret_cast<const ZarnWChar*>(wide[i])));
-    if (wide) LocalFree(wide);
+    std::unique_ptr<wchar_t*, LocalFreer> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    for (int i = 1; wide && i < count; ++i) {
+        args.push_back(hostkit::Utf8(reinterpret_cast<const ZarnWChar*>(wide.get()[i])));
+    }
 #else
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
 #endif
@@ -209,10 +214,8 @@ int main(int argc, char** argv) {
             return failure.exitCode;
         }
         if (!adapter.Missing().empty()) {
-            std::string names;
-            for (const std::string& missing : adapter.Missing()) names += (names.empty() ? "" : ", ") + missing;
             ErrorLine("zarncm: warning: the adapter lacks " + std::to_string(adapter.Missing().size()) + " of " +
-                      std::to_string(adapter.ExportCount()) + " exports: " + names);
+                      std::to_string(adapter.ExportCount()) + " exports: " + ListText(adapter.Missing()));
         }
         Host host(adapter);
         Context context{adapter, host, global.json, false,

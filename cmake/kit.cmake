@@ -1,0 +1,113 @@
+# The release kit for host integrators: version resources, the shipped
+# binaries stripped with their debug information beside them, and the install
+# components
+#
+#   adapter    the adapter, the support library, a sample MTKSdkConfig.ini,
+#              the public header, the export definition file and the import
+#              library (win32), the guide to using the adapter in a host;
+#   simulator  the simulated modem (MTKWimaxSDK), zarncm and its guide with
+#              the scenario format;
+#   symbols    the debug information of every shipped binary, one file
+#              <binary>.debug beside it, found through the binary's debug link.
+#
+# Every shipped binary goes to bin/, as the adapter loads the vendor SDK and
+# reads its configuration file from its own directory, and zarncm loads the
+# adapter from its own.  Test programs are not installed.
+#
+#   cmake --install build/win32 --prefix DIR [--component adapter|simulator|symbols]
+
+set(ZARN_KIT_DIR ${CMAKE_BINARY_DIR}/kit)
+
+# The file name a target's binary gets (the project's libraries carry no
+# prefix).  Output names must be known when the build is generated.
+function(_zarn_binary_name target out)
+  get_target_property(type ${target} TYPE)
+  get_target_property(base ${target} OUTPUT_NAME)
+  if(NOT base)
+    set(base ${target})
+  endif()
+  if(type STREQUAL "EXECUTABLE")
+    set(${out} "${base}${CMAKE_EXECUTABLE_SUFFIX}" PARENT_SCOPE)
+  elseif(type STREQUAL "SHARED_LIBRARY")
+    set(${out} "${CMAKE_SHARED_LIBRARY_PREFIX}${base}${CMAKE_SHARED_LIBRARY_SUFFIX}" PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "kit: ${target} is neither a program nor a shared library")
+  endif()
+endfunction()
+
+# ---- Version resources ---------------------------------------------------------
+# File and product version from the project's version, a description and the
+# product name, compiled with windres into each shipped binary.
+function(_zarn_version_resource target description)
+  _zarn_binary_name(${target} ZARN_RC_FILE_NAME)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    set(ZARN_RC_FILE_TYPE VFT_APP)
+  else()
+    set(ZARN_RC_FILE_TYPE VFT_DLL)
+  endif()
+  set(ZARN_RC_DESCRIPTION "${description}")
+  set(ZARN_RC_INTERNAL_NAME ${target})
+  set(_parts)
+  foreach(part MAJOR MINOR PATCH TWEAK)
+    if("${PROJECT_VERSION_${part}}" STREQUAL "")
+      list(APPEND _parts 0)
+    else()
+      list(APPEND _parts ${PROJECT_VERSION_${part}})
+    endif()
+  endforeach()
+  list(JOIN _parts "," ZARN_RC_VERSION_COMMAS)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/version.rc.in ${ZARN_KIT_DIR}/version/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${ZARN_KIT_DIR}/version/${target}.rc)
+endfunction()
+
+# ---- Shipped binaries --------------------------------------------------------------
+# kit/bin/<binary>: the binary stripped, with a debug link to
+# kit/symbols/<binary>.debug, which holds its debug information.  On Linux the
+# copies keep the build tree's run path, $ORIGIN: the adapter finds zarnlib.so
+# beside itself.
+set(_zarn_kit_outputs)
+function(_zarn_ship target component description)
+  if(WIN32)
+    _zarn_version_resource(${target} "${description}")
+  endif()
+  _zarn_binary_name(${target} name)
+  set(stripped ${ZARN_KIT_DIR}/bin/${name})
+  set(symbols ${ZARN_KIT_DIR}/symbols/${name}.debug)
+  # objcopy stamps a PE image it writes with SOURCE_DATE_EPOCH, else with the
+  # current time: 0, as the linker leaves it.
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+  add_custom_command(OUTPUT ${stripped} ${symbols}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZARN_KIT_DIR}/bin ${ZARN_KIT_DIR}/symbols
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> ${symbols}
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${symbols} $<TARGET_FILE:${target}> ${stripped}
+    DEPENDS ${target}
+    COMMENT "Stripping ${name}, its debug information into ${name}.debug"
+    VERBATIM)
+  install(PROGRAMS ${stripped} DESTINATION bin COMPONENT ${component})
+  install(FILES ${symbols} DESTINATION bin COMPONENT symbols)
+  set(_zarn_kit_outputs ${_zarn_kit_outputs} ${stripped} ${symbols} PARENT_SCOPE)
+endfunction()
+
+_zarn_ship(zarnwimaxformtk adapter "WiMAX device adapter for connection-manager hosts")
+_zarn_ship(zarnlib adapter "Support library of the WiMAX device adapter")
+_zarn_ship(MTKWimaxSDK simulator "Simulated WiMAX modem, standing in for the vendor SDK")
+_zarn_ship(zarncm simulator "Command-line connection manager for the WiMAX device adapter")
+add_custom_target(zarn_kit ALL DEPENDS ${_zarn_kit_outputs})
+
+# ---- Host interface --------------------------------------------------------------------
+install(FILES ${PROJECT_SOURCE_DIR}/include/zarnwimax.h DESTINATION include COMPONENT adapter)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/zarncm/MTKSdkConfig.ini DESTINATION bin COMPONENT adapter)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/using-the-adapter.md DESTINATION doc COMPONENT adapter)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/zarncm.md DESTINATION doc COMPONENT simulator)
+if(WIN32)
+  # The export table as a host sees it: the linker's definition file without
+  # the internal names the exports are bound to.  From it other toolchains
+  # make an import library of their own.
+  file(READ ${CMAKE_BINARY_DIR}/src/zarnwimaxformtk.def _zarn_def)
+  string(REGEX REPLACE "=[^\n]*" "" _zarn_def "${_zarn_def}")
+  file(WRITE ${ZARN_KIT_DIR}/zarnwimaxformtk.def
+    "; Exports of zarnwimaxformtk.dll ${PROJECT_VERSION}: cdecl functions, bound by name.\n${_zarn_def}")
+  install(FILES ${ZARN_KIT_DIR}/zarnwimaxformtk.def DESTINATION lib COMPONENT adapter)
+  install(FILES $<TARGET_LINKER_FILE:zarnwimaxformtk> DESTINATION lib COMPONENT adapter)
+endif()

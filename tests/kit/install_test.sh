@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# What `cmake --install` ships, component by component: exactly the kit's
+# files and no test program; shipped binaries stripped, each with a debug
+# link to its .debug file of the symbols component; on win32 no import beyond
+# Windows system DLLs and zarnlib.dll, an export definition file that lists
+# the adapter's exports, and a host that links the import library with the
+# header and runs; on Linux an installed zarncm that runs a session from the
+# install directory.
+#
+#   install_test.sh --build-dir DIR --work DIR --platform win32|native
+#                   --objdump TOOL --objcopy TOOL [--cc COMPILER] [--emulator WINE]
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/kit_lib.sh"
+
+cc="" emulator=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-dir) build="$2" ;;
+    --work) work="$2" ;;
+    --platform) platform="$2" ;;
+    --objdump) objdump="$2" ;;
+    --objcopy) objcopy="$2" ;;
+    --cc) cc="$2" ;;
+    --emulator) emulator="$2" ;;
+    *) echo "install_test.sh: unknown argument $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+
+if [ "$platform" = win32 ]; then
+  dll=.dll exe=.exe
+  binaries="MTKWimaxSDK.dll zarncm.exe zarnlib.dll zarnwimaxformtk.dll"
+else
+  dll=.so exe=""
+  binaries="MTKWimaxSDK.so zarncm zarnlib.so zarnwimaxformtk.so"
+fi
+
+# The files of each component.
+expected_adapter="bin/MTKSdkConfig.ini
+bin/zarnlib$dll
+bin/zarnwimaxformtk$dll
+doc/using-the-adapter.md
+include/zarnwimax.h"
+if [ "$platform" = win32 ]; then
+  expected_adapter="$expected_adapter
+lib/zarnwimaxformtk.def
+lib/zarnwimaxformtk.dll.a"
+fi
+expected_simulator="bin/MTKWimaxSDK$dll
+bin/zarncm$exe
+doc/zarncm.md"
+expected_symbols="$(for b in $binaries; do echo "bin/$b.debug"; done)"
+sorted() { printf '%s\n' "$@" | LC_ALL=C sort; }
+
+rm -rf "$work"
+mkdir -p "$work"
+install_into() {  # DIR [COMPONENT]
+  local args=(--install "$build" --prefix "$1")
+  [ -n "${2:-}" ] && args+=(--component "$2")
+  if ! cmake "${args[@]}" >"$work/install-${2:-all}.log" 2>&1; then
+    fail "cmake --install ${2:-(all components)} failed:"
+    sed 's/^/    /' "$work/install-${2:-all}.log"
+  fi
+}
+
+for component in adapter simulator symbols; do
+  install_into "$work/$component" "$component"
+  expected_var="expected_$component"
+  expect_files "$work/$component" "component $component" "${!expected_var}"
+done
+# Everything together is the three components and nothing else: no test
+# program, no library of the build's own.
+all="$work/all"
+install_into "$all"
+expect_files "$all" "all components" "$(sorted $expected_adapter $expected_simulator $expected_symbols)"
+
+# Stripped, and found again through the debug link.
+crc32() { gzip -c <"$1" | tail -c 8 | od -An -tu4 -N4 | tr -d ' '; }
+for b in $binaries; do
+  file="$all/bin/$b"
+  [ -f "$file" ] || continue
+  sections="$("$objdump" -h "$file")"
+  if grep -q ' \.debug_' <<<"$sections"; then
+    fail "$b still carries debug sections"
+  fi
+  if ! grep -q ' \.gnu_debuglink' <<<"$sections"; then
+    fail "$b has no debug link"
+    continue
+  fi
+  "$objcopy" --dump-section ".gnu_debuglink=$work/$b.link" "$file" "$work/$b.copy"
+  name="$(head -c 256 "$work/$b.link" | tr '\000' '\n' | head -1)"
+  offset=$(( (${#name} + 1 + 3) / 4 * 4 ))
+  link_crc="$(od -An -tu4 -j "$offset" -N4 "$work/$b.link" | tr -d ' ')"
+  if [ "$name" != "$b.debug" ]; then
+    fail "$b links to \"$name\", not to $b.debug"
+  elif [ ! -f "$all/bin/$name" ]; then
+    fail "$b links to $name, which the symbols component lacks"
+  else
+    [ "$link_crc" = "$(crc32 "$all/bin/$name")" ] || fail "$b: the CRC of its debug link does not match $name"
+    debug_sections="$("$objdump" -h "$all/bin/$name")"
+    grep -q ' \.debug_info' <<<"$debug_sections" || fail "$name holds no debug information"
+  fi
+done
+
+if [ "$platform" = win32 ]; then
+  # Imports: Windows system DLLs and the support library only.
+  system_dlls="$(printf '%s\n' advapi32.dll gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll \
+    shell32.dll user32.dll version.dll ws2_32.dll)"
+  for b in $binaries; do
+    imports="$("$objdump" -p "$all/bin/$b" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')"
+    echo "$b imports: $(echo $imports)"
+    grep -qx kernel32.dll <<<"$imports" || fail "$b: no import table read (kernel32.dll missing)"
+    for import in $imports; do
+      grep -qxF "$import" <<<"$system_dlls" && continue
+      [ "$import" = zarnlib.dll ] && [ "$b" != zarnlib.dll ] && continue
+      fail "$b imports $import, neither a Windows system DLL nor the support library"
+    done
+  done
+
+  # The definition file lists exactly the adapter's exports.
+  dll_exports="$("$objdump" -p "$all/bin/zarnwimaxformtk.dll" |
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p' |
+    LC_ALL=C sort)"
+  def_exports="$(sed -n '/^EXPORTS/,$p' "$all/lib/zarnwimaxformtk.def" | sed '1d; s/^[[:space:]]*//; /^$/d' |
+    LC_ALL=C sort)"
+  [ "$(wc -l <<<"$dll_exports")" -eq 78 ] || fail "zarnwimaxformtk.dll exports $(wc -l <<<"$dll_exports") names, not 78"
+  [ "$dll_exports" = "$def_exports" ] || {
+    fail "lib/zarnwimaxformtk.def and the DLL's export table differ (< DLL, > .def):"
+    diff <(echo "$dll_exports") <(echo "$def_exports") | grep '^[<>]' | sed 's/^/    /'
+  }
+
+  # A host built from the kit alone: the header and the import library.
+  if "$cc" -std=c11 -Wall -Wextra -Werror -I"$all/include" "$here/linked_host.c" "$all/lib/zarnwimaxformtk.dll.a" \
+      -o "$all/bin/linked_host.exe" >"$work/linked_host.log" 2>&1; then
+    output="$(cd "$all/bin" && "$emulator" ./linked_host.exe 2>&1 | tr -d '\r')"
+    status=$?
+    echo "$output" | sed 's/^/    /'
+    expect_lines "linked host" "$output" '^ZarnWiMaxSDKQueryInfo +ok' '^ZarnWiMaxSDKInit +ok' '^ZarnWiMaxAPIOpen +ok' \
+      '^ZarnWiMaxAPIGetCurrentDeviceID +ok' '^ZarnWiMaxAPIClose +ok' '^ZarnWiMaxSDKUninit +ok'
+    [ "$status" -eq 0 ] || fail "the linked host exited with $status"
+  else
+    fail "a host does not build from the kit's header and import library:"
+    sed 's/^/    /' "$work/linked_host.log"
+  fi
+else
+  # The adapter finds zarnlib.so beside itself.
+  runpath="$("$objdump" -p "$all/bin/zarnwimaxformtk.so" | sed -n 's/^[[:space:]]*\(RUNPATH\|RPATH\)[[:space:]]*//p')"
+  [ "$runpath" = '$ORIGIN' ] || fail "zarnwimaxformtk.so searches \"$runpath\" for zarnlib.so, not \$ORIGIN"
+  # The installed tree works on its own.
+  output="$(cd "$work" && env -u ZARN_SIM_SCENARIO -u ZARN_DEBUG_OUTPUT_FD "$all/bin/zarncm" session 2>&1)"
+  status=$?
+  [ "$status" -eq 0 ] || { fail "the installed zarncm session exited with $status:"; echo "$output" | sed 's/^/    /'; }
+  expect_lines "installed zarncm session" "$output" '^ *1\. Initialise the adapter \.+ ok' '^Session complete\.$'
+fi
+
+finish
