@@ -202,6 +202,8 @@ Clock::time_point Model::Begin() {
             serving_ = -1;
         }
     }
+    // The rates follow the serving station's CINR as the timeline moves it.
+    if (Serving()) SetRates(now);
     return now;
 }
 
