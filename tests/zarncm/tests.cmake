@@ -1,7 +1,11 @@
 # zarncm run end to end against the simulated modem, and the simulator's
 # scenario format.
-zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/tool_run.cpp zarncm/json.cpp)
+zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp zarncm/json.cpp)
 add_dependencies(zarncm_test zarncm zarncm_fake_adapter)
+# zarncm monitor and the demonstration scenarios: lines, JSON lines, and the
+# screen in a real terminal (tmux) on Linux.
+zarn_add_test(zarncm_monitor_test zarncm/monitor_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp zarncm/json.cpp)
+add_dependencies(zarncm_monitor_test zarncm)
 
 # An adapter with only its lifecycle exports, for zarncm's report of the
 # exports it cannot bind.
