@@ -225,6 +225,8 @@ TEST_F(FakeAdapterTest, CommandsNeedingMissingExportsRefuseWithExitCodeThree) {
         {{"devices"}, "zarncm: devices: the adapter does not export ZarnWiMaxAPIOpen"},
         {{"connect", "Harbor Link"}, "zarncm: connect: the adapter does not export ZarnWiMaxConnectToNetwork"},
         {{"--log-mask", "8", "status"}, "zarncm: status: the adapter does not export ZarnWiMaxGetDeviceStatus"},
+        {{"monitor", "--for", "0"},
+         "zarncm: monitor: the adapter does not export ZarnWiMaxGetListDevice, ZarnWiMaxGetDeviceStatus"},
     };
     for (const auto& c : cases) {
         ToolRun run = Run(c.first);
