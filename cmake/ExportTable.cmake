@@ -3,7 +3,7 @@
 # for Linux.  Each is rewritten only when its text changes, so that an
 # unchanged table relinks nothing.
 #
-# zarn_export_table(DEF <file> MAP <file> LIBRARY <dll name> STUBS <names.inc>
+# zarn_export_table(DEF <file> MAP <file> LIBRARY <dll name> STUBS <header>
 #                   LISTS <exports.list>...)
 function(zarn_export_table)
   cmake_parse_arguments(ARG "" "DEF;MAP;LIBRARY;STUBS" "LISTS" ${ARGN})
@@ -26,8 +26,13 @@ function(zarn_export_table)
       endif()
     endforeach()
   endforeach()
+  # The names of the not-supported list macro (its lines end in a backslash).
   file(READ ${ARG_STUBS} _stub_text)
-  string(REGEX MATCHALL "X\\(([A-Za-z]+)\\)" _stub_entries "${_stub_text}")
+  string(REGEX MATCH "#define ZARNWIMAX_NOT_SUPPORTED_EXPORTS\\(X\\)([^\n]*\\\\\n)*[^\n]*" _stub_block "${_stub_text}")
+  if(NOT _stub_block)
+    message(FATAL_ERROR "${ARG_STUBS} has no ZARNWIMAX_NOT_SUPPORTED_EXPORTS list")
+  endif()
+  string(REGEX MATCHALL "X\\(([A-Za-z]+)\\)" _stub_entries "${_stub_block}")
   foreach(entry IN LISTS _stub_entries)
     string(REGEX REPLACE "X\\(([A-Za-z]+)\\)" "\\1" _name "${entry}")
     string(APPEND _def_lines "  ${_name}=ZarnWiMaxNotSupported\n")

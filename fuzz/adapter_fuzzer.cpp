@@ -24,7 +24,6 @@
 
 #include "fuzz_sdk_control.h"
 #include "hostkit.h"
-#include "not_supported_names.inc"
 #include "zarn_exports.h"
 #include "zarnwimax.h"
 
@@ -890,7 +889,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_api.ZarnWiMaxSetMRUScanParam =
         reinterpret_cast<ZarnSetMRUScanParamFn>(Bind(adapter, ZARNWIMAX_MRU_SCAN_PARAM_EXPORT));
 #define FUZZ_BIND_STUB(name) g_api.stubs.push_back(reinterpret_cast<StubFn>(Bind(adapter, #name)));
-    ZARN_NOT_SUPPORTED_NAMES(FUZZ_BIND_STUB)
+    ZARNWIMAX_NOT_SUPPORTED_EXPORTS(FUZZ_BIND_STUB)
 #undef FUZZ_BIND_STUB
     g_api.sdkSetInput = reinterpret_cast<FuzzSdkSetInputFn>(Bind(sdk, FUZZ_SDK_SET_INPUT));
     g_api.sdkEventsInFlight = reinterpret_cast<FuzzSdkEventsInFlightFn>(Bind(sdk, FUZZ_SDK_EVENTS_IN_FLIGHT));

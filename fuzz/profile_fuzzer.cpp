@@ -1,7 +1,8 @@
 // The support library's profile-file reader, in memory: the input is the
 // file (after a first byte that picks the section and key looked up).
-// Checks the reader's promises: a value never spans lines, and section and
-// key match without regard to the case of A-Z.
+// Checks the reader's promises: a value never spans lines, section and key
+// match without regard to the case of A-Z, and the index of a kept file
+// answers as one pass over the same bytes does.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -41,15 +42,21 @@ std::u16string Upper(std::u16string text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const Query& query = kQueries[data[0] % (sizeof kQueries / sizeof kQueries[0])];
-    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::u16string text = zarnlib::DecodeProfileText(bytes);
+    std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    zarnlib::ProfileText text(bytes);
 
-    std::u16string value;
-    bool found = zarnlib::LookupProfileValue(text, query.section, query.key, value);
+    zarnlib::ProfileValue at;
+    bool found = text.Find(query.section, query.key, at);
+    std::u16string value = found ? text.Text(at) : std::u16string();
     if (found) Expect(value.find_first_of(u"\r\n") == std::u16string::npos, "a value spans lines");
 
-    std::u16string upperValue;
-    bool upperFound = zarnlib::LookupProfileValue(text, Upper(query.section), Upper(query.key), upperValue);
-    Expect(found == upperFound && (!found || value == upperValue), "the case of A-Z in section or key matters");
+    zarnlib::ProfileValue upperAt;
+    bool upperFound = text.Find(Upper(query.section), Upper(query.key), upperAt);
+    Expect(found == upperFound && (!found || value == text.Text(upperAt)), "the case of A-Z in section or key matters");
+
+    zarnlib::ProfileIndex index(bytes);
+    zarnlib::ProfileValue indexedAt;
+    bool indexed = index.Find(query.section, query.key, indexedAt);
+    Expect(indexed == found && (!found || index.text().Text(indexedAt) == value), "the index and the pass disagree");
     return 0;
 }

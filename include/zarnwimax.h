@@ -1060,6 +1060,45 @@ typedef int (ZARNWIMAX_CALL *ZarnSetMRUScanParamFn)(unsigned int count, unsigned
  * @{
  */
 
+/** @brief The 35 names, as a list for code: `X(name)` for each, in the order
+ *  above.  Hosts and tools that bind the whole interface by name use it. */
+#define ZARNWIMAX_NOT_SUPPORTED_EXPORTS(X)                        \
+    X(ZarnWiMaxCancelWideScan)                                    \
+    X(ZarnWiMaxGetCertVersion)                                    \
+    X(ZarnWiMaxGetContactInformation)                             \
+    X(ZarnWiMaxGetDeviceCertInfo)                                 \
+    X(ZarnWiMaxGetDeviceUserInfo)                                 \
+    X(ZarnWiMaxGetErrorString)                                    \
+    X(ZarnWiMaxGetInterfaceIndex)                                 \
+    X(ZarnWiMaxGetPackageInformation)                             \
+    X(ZarnWiMaxGetProvisioningStatus)                             \
+    X(ZarnWiMaxGetRoamingList)                                    \
+    X(ZarnWiMaxGetRoamingMode)                                    \
+    X(ZarnWiMaxGetScanMode)                                       \
+    X(ZarnWiMaxGetServiceProviderLockStatus)                      \
+    X(ZarnWiMaxResetDevice)                                       \
+    X(ZarnWiMaxResetToFactorySettings)                            \
+    X(ZarnWiMaxSDKUnsubscribeDriverInstallUninstallStatusChange)  \
+    X(ZarnWiMaxSetPackageUpdateState)                             \
+    X(ZarnWiMaxSetRoamingMode)                                    \
+    X(ZarnWiMaxSetScanInterval)                                   \
+    X(ZarnWiMaxSetScanMode)                                       \
+    X(ZarnWiMaxSetServiceProviderUnLock)                          \
+    X(ZarnWiMaxSetWorkingMode)                                    \
+    X(ZarnWiMaxSubscribeDeviceEAPErrorNotify)                     \
+    X(ZarnWiMaxSubscribeDeviceImageDownloadStatusChange)          \
+    X(ZarnWiMaxSubscribeNetworkSearchWideScan)                    \
+    X(ZarnWiMaxSubscribePackageUpdate)                            \
+    X(ZarnWiMaxSubscribeProvisioningOperation)                    \
+    X(ZarnWiMaxSubscribeScanModeChange)                           \
+    X(ZarnWiMaxUnsubscribeDeviceEAPErrorNotify)                   \
+    X(ZarnWiMaxUnsubscribeDeviceImageDownloadStatusChange)        \
+    X(ZarnWiMaxUnsubscribeDeviceScanMode)                         \
+    X(ZarnWiMaxUnsubscribeNetworkSearchWideScan)                  \
+    X(ZarnWiMaxUnsubscribePackageUpdate)                          \
+    X(ZarnWiMaxUnsubscribeProvisioningOperation)                  \
+    X(ZarnWiMaxWideScan)
+
 /** @brief The type under which a host may bind any of the not-supported exports.
  *  @return #ZARNWIMAX_ERR_NOT_SUPPORTED, always. */
 typedef ZarnResult (ZARNWIMAX_CALL *ZarnNotSupportedFn)(void);

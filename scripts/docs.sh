@@ -36,7 +36,7 @@ for list in src/*/exports.list; do
     fi
   done < "$list"
 done
-for name in $(sed -n 's/.*X(\([A-Za-z]*\)).*/\1/p' src/core/not_supported_names.inc); do
+for name in $(sed -n '/^#define ZARNWIMAX_NOT_SUPPORTED_EXPORTS(X)/,/[^\\]$/s/.*X(\([A-Za-z]*\)).*/\1/p' include/zarnwimax.h); do
   if ! grep -Eq "^ \* - $name\$" include/zarnwimax.h; then
     echo "docs: $name (not supported) is missing from the list in include/zarnwimax.h" >&2
     missing=1

@@ -3,7 +3,8 @@
 # i686 mingw-w64 compilers, Wine with its 32-bit part, GoogleTest sources,
 # and for the fuzz targets clang with its sanitizer and fuzzer runtimes and
 # the LLVM tools (llvm-profdata, llvm-cov); Doxygen for the interface
-# reference, zip and unzip for the release kit; tmux for the test of zarncm
+# reference, zip and unzip for the release kit; Google Benchmark and
+# valgrind (callgrind) for the benchmarks; tmux for the test of zarncm
 # monitor's screen in a real terminal.
 set -euo pipefail
 
@@ -21,6 +22,8 @@ command -v llvm-profdata-14 >/dev/null && command -v llvm-cov-14 >/dev/null || n
 command -v doxygen >/dev/null || need+=(doxygen)
 command -v zip >/dev/null || need+=(zip)
 command -v unzip >/dev/null || need+=(unzip)
+[ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
+command -v valgrind >/dev/null || need+=(valgrind)
 command -v tmux >/dev/null || need+=(tmux)
 
 if [ ${#need[@]} -gt 0 ]; then

@@ -18,6 +18,12 @@ for preset in win32 native native-tsan; do
     status=1
   fi
 done
+# The benchmarks are built, never run (scripts/bench.sh runs them).
+echo "== bench: configure and build"
+if ! cmake --preset bench >/dev/null || ! cmake --build --preset bench -j "$(nproc)"; then
+  echo "== bench: build failed"
+  status=1
+fi
 # A short bounded pass over the fuzz targets (20 s each), so that a
 # regression the fuzzers catch fails the run.
 scripts/fuzz.sh 20 || status=1

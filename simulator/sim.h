@@ -170,15 +170,21 @@ uint64_t EventStops();
 // queued event starts it again.  Never called from DllMain.
 void StopEvents();
 
+// ---- Replaying a vendor trace (sim_replay.cpp) ------------------------------
+// While a trace is replayed, each call is answered from it: ReplayCall gives
+// the result for call `name` (`args` as the call log shows them, `input` what
+// the adapter handed over, may be null), ReplayFill the record the call
+// wrote, ReplayedResult the answer of the call this thread is in (for the
+// functions that answer with more than Enter's result).  Each is false when
+// no trace is replayed.
+bool ReplayCall(const char* name, const std::string& args, const void* input, size_t size, int32_t& result);
+bool ReplayFill(void* record, size_t size);
+bool ReplayedResult(int32_t& result);
+// Whether the calling thread is the simulator's event thread.
+bool OnEventThread();
+
 // Hides or shows one of the library's own exports, so that looking it up by
 // name finds nothing (the export's name is altered in the loaded image).
 bool SetExportHidden(const char* name, bool hidden);
-
-// The platform's part of hiding: the last character of `name` in the loaded
-// image's table of export names (null when it is not there, or when the
-// altered name would break the table's order), and writing one byte of the
-// image.
-char* FindExportNameEnd(const char* name);
-bool PatchImageByte(char* at, char value);
 
 }  // namespace sim

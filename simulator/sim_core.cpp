@@ -1,6 +1,7 @@
 // State, call log and control interface of the simulated modem.
 #include <cstring>
 
+#include "own_exports.h"
 #include "sim.h"
 
 namespace sim {
@@ -26,6 +27,8 @@ int32_t Simulator::Enter(const char* name, const std::string& args, const void* 
     if (faulted) *faulted = verdict.fail;
     if (verdict.fail) return verdict.result;
     std::lock_guard<std::recursive_mutex> guard(lock);
+    int32_t replayed = 0;
+    if (ReplayCall(name, args, input, size, replayed)) return replayed;
     auto it = results_.find(name);
     if (it != results_.end()) return it->second;
     int32_t result = 0;
@@ -43,6 +46,7 @@ bool Simulator::ConfiguredResult(const char* name, int32_t& result) {
 
 bool Simulator::Fill(const char* name, void* record, size_t size) {
     std::lock_guard<std::recursive_mutex> guard(lock);
+    if (ReplayFill(record, size)) return true;
     if (!record) return false;
     auto it = presets_.find(name);
     if (it == presets_.end()) return ModelEnabled() && ModelFill(name, record, size);
@@ -103,6 +107,8 @@ std::string Simulator::CallLog() {
     for (const std::string& call : calls_) out += call + "\n";
     return out;
 }
+
+bool SetExportHidden(const char* name, bool hidden) { return zarn::own_exports::SetHidden(name, hidden); }
 
 void Simulator::ClearCalls() {
     std::lock_guard<std::recursive_mutex> guard(lock);

@@ -23,6 +23,8 @@ constexpr size_t kEventKinds = 4;
 // event, written by the adapter's registrations on the host's threads.
 std::atomic<void*> g_relays[kEventKinds];
 
+thread_local bool t_eventThread = false;  // set on the event thread
+
 std::atomic<void*>& RelayOf(EventKind kind) { return g_relays[static_cast<size_t>(kind)]; }
 
 // Calls the relay registered for the event's kind; false when none is.
@@ -135,6 +137,7 @@ private:
     }
 
     void Run(uint64_t generation) {
+        t_eventThread = true;
         std::unique_lock<std::mutex> lock(mutex_);
         while (generation_ == generation) {
             if (queue_.empty()) {
@@ -219,6 +222,8 @@ void QueueAction(std::function<void()> action, std::chrono::steady_clock::durati
 uint64_t EventStops() { return Pump().Stops(); }
 
 void StopEvents() { Pump().Stop(/*wait=*/true); }
+
+bool OnEventThread() { return t_eventThread; }
 
 }  // namespace sim
 

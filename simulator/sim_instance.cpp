@@ -18,7 +18,8 @@ public:
     void Reserved2() override { Simulator::Get().Enter("Slot2", ""); }
     int Init() override {
         Simulator::Get().Enter("Init", "");
-        return Simulator::Get().initResult;
+        int32_t replayed = 0;
+        return sim::ReplayedResult(replayed) ? replayed : Simulator::Get().initResult;
     }
     // The SDK ends its event thread with the instance.
     void Uninit() override {
@@ -34,7 +35,11 @@ SIM_API IZarnCommonForMTK* ZarnCreateInterface(const char* name) {
     Simulator& s = Simulator::Get();
     bool faulted = false;
     s.Enter("ZarnCreateInterface", name ? name : "null", nullptr, 0, &faulted);
-    if (faulted || s.createReturnsNull || !name || std::strcmp(name, VENDOR_INTERFACE_NAME) != 0) return nullptr;
+    int32_t replayed = 1;
+    if (!faulted) sim::ReplayedResult(replayed);
+    if (faulted || !replayed || s.createReturnsNull || !name || std::strcmp(name, VENDOR_INTERFACE_NAME) != 0) {
+        return nullptr;
+    }
     return new SimCommon;
 }
 
@@ -44,7 +49,9 @@ SIM_API int32_t CMAPI_GetVersion() {
     bool faulted = false;
     int32_t result = s.Enter("CMAPI_GetVersion", "", nullptr, 0, &faulted);
     int32_t configured;
-    return faulted || s.ConfiguredResult("CMAPI_GetVersion", configured) ? result : 0x0601;
+    if (faulted) return result;
+    if (sim::ReplayedResult(configured)) return configured;
+    return s.ConfiguredResult("CMAPI_GetVersion", configured) ? result : 0x0601;
 }
 
 SIM_API int32_t CMAPI_Open() { return Simulator::Get().Enter("CMAPI_Open", ""); }

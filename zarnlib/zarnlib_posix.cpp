@@ -24,12 +24,6 @@
 
 namespace zarnlib {
 
-std::string ToUtf8(const ZarnWChar* text) {
-    size_t length = 0;
-    while (text && text[length]) ++length;
-    return text ? zarn::utf::ToUtf8(text, length) : std::string();
-}
-
 std::u16string ToUtf16(const std::string& text) { return zarn::utf::ToUtf16(text.data(), text.size()); }
 
 }  // namespace zarnlib

@@ -7,7 +7,6 @@
 
 namespace zarnlib {
 
-std::string ToUtf8(const ZarnWChar* text);
 std::u16string ToUtf16(const std::string& text);
 
 }  // namespace zarnlib

@@ -74,7 +74,9 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxDeviceOpen(ZarnDeviceID* device) 
     ZarnResult result = TranslateVendorResult(vendor::OpenDevice());
     if (result == ZARNWIMAX_OK) {
         uint32_t status = 0;
-        if (vendor::GetDeviceStatus(&status) == 0) NotifyPowerManagement(device, status == 1 ? 1 : 0);
+        if (vendor::GetDeviceStatus(&status) == 0) {
+            NotifyPowerManagement(device, status == 1 ? ZARNWIMAX_POWER_ON : ZARNWIMAX_POWER_OFF);
+        }
     }
     return result;
 }
@@ -90,7 +92,7 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxControlPower(ZarnDeviceID* device
     if (!device) return ZARNWIMAX_ERR_INVALID_PARAM;
     int32_t mapped = state == 0 ? 0 : state == 1 ? 1 : -1;
     int32_t vendorResult = vendor::PowerControl(mapped);
-    if (vendorResult == 0) NotifyPowerManagement(device, mapped == 0 ? 0 : 1);
+    if (vendorResult == 0) NotifyPowerManagement(device, mapped == 0 ? ZARNWIMAX_POWER_OFF : ZARNWIMAX_POWER_ON);
     return TranslateVendorResult(vendorResult);
 }
 
@@ -109,13 +111,13 @@ namespace zarn {
 
 uint32_t HostDeviceStatus(uint32_t vendorState) {
     switch (static_cast<int32_t>(vendorState)) {
-        case DEVICE_STATE_ERROR: return 10;
-        case DEVICE_STATE_RADIO_OFF: return 2;
-        case DEVICE_STATE_READY: return 4;
-        case DEVICE_STATE_CONNECTING: return 5;
-        case DEVICE_STATE_DISCONNECTING: return 6;
-        case DEVICE_STATE_CONNECTED: return 7;
-        default: return 0;
+        case DEVICE_STATE_ERROR: return ZARNWIMAX_DEVICE_STATUS_ERROR;
+        case DEVICE_STATE_RADIO_OFF: return ZARNWIMAX_DEVICE_STATUS_RADIO_OFF;
+        case DEVICE_STATE_READY: return ZARNWIMAX_DEVICE_STATUS_READY;
+        case DEVICE_STATE_CONNECTING: return ZARNWIMAX_DEVICE_STATUS_CONNECTING;
+        case DEVICE_STATE_DISCONNECTING: return ZARNWIMAX_DEVICE_STATUS_DISCONNECTING;
+        case DEVICE_STATE_CONNECTED: return ZARNWIMAX_DEVICE_STATUS_CONNECTED;
+        default: return ZARNWIMAX_DEVICE_STATUS_NOT_READY;
     }
 }
 

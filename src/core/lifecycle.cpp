@@ -33,9 +33,9 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSDKQueryInfo(ZarnVersionInfo* inf
     return ZARNWIMAX_OK;
 }
 
-ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSDKInit(void* first, void* /*second*/) {
+ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxSDKInit(void* reserved1, void* /*reserved2*/) {
     CLogFunction log(u"ZarnWiMaxSDKInit");
-    if (!first) return ZARNWIMAX_ERR_INVALID_PARAM;
+    if (!reserved1) return ZARNWIMAX_ERR_INVALID_PARAM;
     AdapterState& state = State();
 
     // A second initialisation without ZarnWiMaxSDKUninit releases what the

@@ -21,13 +21,15 @@ size_t WritePrefix(Ch* buffer, size_t room, const Ch* format, uint32_t level) {
                   now.milliseconds);
 }
 
-bool LevelEnabled(uint32_t level) { return (State().logMask.load(std::memory_order_relaxed) & level) != 0; }
-
 }  // namespace
 
-void WriteLogW(uint32_t level, const ZarnWChar* format, ...) {
-    if (!LevelEnabled(level)) return;
-    ZarnWChar line[kLogLineRoom] = {};
+// The line buffers are not cleared: the prefix and the message are written
+// with their terminator, and nothing after it is read or delivered.
+void WriteLineW(uint32_t level, const ZarnWChar* format, ...) {
+    // The mask may have changed since the caller tested it; this is the
+    // reading the line goes by.
+    if (!LogLevelOn(level)) return;
+    ZarnWChar line[kLogLineRoom];
     size_t prefix = WritePrefix(line, kLogLineRoom, u"[ZarnWiMaxForMTK]<%d:%d>[%06d][%02d %02d:%02d:%02d %03d] ", level);
     va_list args;
     va_start(args, format);
@@ -36,9 +38,9 @@ void WriteLogW(uint32_t level, const ZarnWChar* format, ...) {
     if (State().logSink.load(std::memory_order_relaxed) == LOG_SINK_DEBUGGER) platform::DebugOutputW(line);
 }
 
-void WriteLogA(uint32_t level, const char* format, ...) {
-    if (!LevelEnabled(level)) return;
-    char line[kLogLineRoom] = {};
+void WriteLineA(uint32_t level, const char* format, ...) {
+    if (!LogLevelOn(level)) return;
+    char line[kLogLineRoom];
     size_t prefix = WritePrefix(line, kLogLineRoom, "ZarnWiMaxForMTK<%d:%d>[%06d][%02d %02d:%02d:%02d %03d] ", level);
     va_list args;
     va_start(args, format);
@@ -49,13 +51,6 @@ void WriteLogA(uint32_t level, const char* format, ...) {
     // deliver nowhere.
     if (State().logSink.load(std::memory_order_relaxed) == LOG_SINK_DEBUGGER) platform::DebugOutputA(line);
 }
-
-CLogFunction::CLogFunction(const ZarnWChar* tag) {
-    CopyText(tag_, tag);
-    WriteLogW(LOG_LEVEL_TRACE, u"Enter function [%s].\r\n", tag_);
-}
-
-CLogFunction::~CLogFunction() { WriteLogW(LOG_LEVEL_TRACE, u"Leave function [%s].\r\n", tag_); }
 
 }  // namespace zarn
 

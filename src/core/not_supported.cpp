@@ -10,6 +10,5 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxNotSupported(void) { return ZARNW
 // are aliases of it.
 #define ZARN_NOT_SUPPORTED_ALIAS(name) \
     ZARN_EXPORT ZarnResult name(void) __attribute__((alias("ZarnWiMaxNotSupported")));
-#include "not_supported_names.inc"
-ZARN_NOT_SUPPORTED_NAMES(ZARN_NOT_SUPPORTED_ALIAS)
+ZARNWIMAX_NOT_SUPPORTED_EXPORTS(ZARN_NOT_SUPPORTED_ALIAS)
 #endif

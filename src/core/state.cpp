@@ -1,13 +1,13 @@
 #include "state.h"
 
 namespace zarn {
+
+AdapterState g_adapterState;
+
 namespace {
-AdapterState g_state;
 // The current-device record lives as long as the library.
 ZarnDeviceID g_currentDeviceRecord;
 }  // namespace
-
-AdapterState& State() { return g_state; }
 
 void AdapterState::ResetBlock() {
     sdkLibrary.store(nullptr);
@@ -27,6 +27,6 @@ void AdapterState::SetOpenRecord(const ZarnDeviceID& record) {
 }
 
 // Allocated when the library is loaded, before any export can run.
-[[maybe_unused]] static const bool g_currentDeviceAllocated = (g_state.currentDevice = &g_currentDeviceRecord, true);
+[[maybe_unused]] static const bool g_currentDeviceAllocated = (g_adapterState.currentDevice = &g_currentDeviceRecord, true);
 
 }  // namespace zarn

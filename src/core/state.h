@@ -58,6 +58,13 @@ struct AdapterState {
 
 static_assert(std::atomic<int64_t>::is_always_lock_free, "connectTime must be a lock-free 64-bit atomic");
 
-AdapterState& State();
+// The one instance, reached without a call (the log's mask test reads it at
+// every call site).
+#if defined(_WIN32)
+extern AdapterState g_adapterState;
+#else
+extern AdapterState g_adapterState __attribute__((visibility("hidden")));
+#endif
+inline AdapterState& State() { return g_adapterState; }
 
 }  // namespace zarn

@@ -43,13 +43,13 @@ HostStatusEvent MapStatusEvent(const VendorStatusEvent& event) {
     // Not the table of ZarnWiMaxGetDeviceStatus: here a radio that is off
     // reports 1, and every other state 10.
     switch (event.State) {
-        case DEVICE_STATE_NOT_READY: host.status = 0; break;
-        case DEVICE_STATE_RADIO_OFF: host.status = 1; break;
-        case DEVICE_STATE_READY: host.status = 4; break;
-        case DEVICE_STATE_CONNECTING: host.status = 5; break;
-        case DEVICE_STATE_DISCONNECTING: host.status = 6; break;
-        case DEVICE_STATE_CONNECTED: host.status = 7; break;
-        default: host.status = 10; break;
+        case DEVICE_STATE_NOT_READY: host.status = ZARNWIMAX_DEVICE_STATUS_NOT_READY; break;
+        case DEVICE_STATE_RADIO_OFF: host.status = ZARNWIMAX_DEVICE_STATUS_RADIO_OFF_EVENT; break;
+        case DEVICE_STATE_READY: host.status = ZARNWIMAX_DEVICE_STATUS_READY; break;
+        case DEVICE_STATE_CONNECTING: host.status = ZARNWIMAX_DEVICE_STATUS_CONNECTING; break;
+        case DEVICE_STATE_DISCONNECTING: host.status = ZARNWIMAX_DEVICE_STATUS_DISCONNECTING; break;
+        case DEVICE_STATE_CONNECTED: host.status = ZARNWIMAX_DEVICE_STATUS_CONNECTED; break;
+        default: host.status = ZARNWIMAX_DEVICE_STATUS_ERROR; break;
     }
     uint32_t detail = event.Detail;
     host.detail = detail <= 2 ? 0 : detail <= 4 ? 1 : detail <= 7 ? 5 : detail <= 10 ? 7 : 0;

@@ -36,6 +36,7 @@ void FillVersion(ZarnVersionInfo& entry, const ZarnWChar* name) {
 }
 
 void LogSerialNumber(const uint8_t (&serial)[16]) {
+    if (!LogLevelOn(LOG_LEVEL_DETAIL)) return;
     ZarnWChar text[kSerialTextRoom] = {};
     for (size_t i = 0; i < sizeof serial; ++i) Format(text + 2 * i, kSerialTextRoom - 2 * i, u"%02x", serial[i]);
     // Kept as log readers and hosts know it: "\n\r." after the number.

@@ -32,9 +32,9 @@ void CopyStoredIdentity(const ZarnAutoProvInfo& stored, ZarnAutoProvInfo* out) {
 
 }  // namespace
 
-ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetFXMLVersion(void* first, void* second, void* third) {
+ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetFXMLVersion(void* reserved1, void* reserved2, void* reserved3) {
     CLogFunction log(u"ZarnWiMaxGetFXMLVersion");
-    if (!first || !second || !third) return ZARNWIMAX_ERR_INVALID_PARAM;
+    if (!reserved1 || !reserved2 || !reserved3) return ZARNWIMAX_ERR_INVALID_PARAM;
     return ZARNWIMAX_ERR_FAILED;
 }
 

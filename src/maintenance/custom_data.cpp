@@ -7,12 +7,12 @@
 
 using namespace zarn;
 
-ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxWriteCustomData(ZarnDeviceID* device, uint32_t second,
-                                                               const void* data, uint32_t fourth) {
+ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxWriteCustomData(ZarnDeviceID* device, uint32_t reserved2,
+                                                               const void* data, uint32_t reserved4) {
     CLogFunction log(u"ZarnWiMaxWriteCustomData");
     // Kept as log readers and hosts know it: the step lines end in "\n" alone.
     WriteLogW(LOG_LEVEL_ERROR, u"Enter write custom data\n");
-    if (!device || second == 0 || !data || fourth == 0) return ZARNWIMAX_ERR_INVALID_PARAM;
+    if (!device || reserved2 == 0 || !data || reserved4 == 0) return ZARNWIMAX_ERR_INVALID_PARAM;
     // The step lines are wide; only the data goes through the narrow writer.
     // It is shown as text, never used as a format, and read no further than
     // its first zero byte or its end.

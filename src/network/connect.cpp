@@ -58,10 +58,12 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxConnectToNetwork(ZarnDeviceID* de
     const VendorBSInfo* best = ChooseStation(list, nspName);
     if (!best) return ZARNWIMAX_ERR_FAILED;
 
-    const uint8_t* b = best->BSID;
-    ZarnWChar bsidText[13];
-    Format(bsidText, 13, u"%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
-    WriteLogW(LOG_LEVEL_DETAIL, u"ZarnWiMaxConnectToNetwork BSID = %s \r\n", bsidText);
+    if (LogLevelOn(LOG_LEVEL_DETAIL)) {
+        const uint8_t* b = best->BSID;
+        ZarnWChar bsidText[13];
+        Format(bsidText, 13, u"%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
+        WriteLogW(LOG_LEVEL_DETAIL, u"ZarnWiMaxConnectToNetwork BSID = %s \r\n", bsidText);
+    }
 
     VendorConnectRequest request;
     memset(&request, 0, sizeof request);

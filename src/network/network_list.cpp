@@ -23,10 +23,12 @@ void ConvertStation(const VendorBSInfo& station, ZarnNetworkListEntry& entry) {
     WriteLogW(LOG_LEVEL_DETAIL, u"ZarnWiMaxGetNetworkList PreambleIndex = [%d] \r\n", station.PreambleIndex);
     NameBaseStation(station.BSID, entry.NspName);
 
-    ZarnWChar bsidText[13];
-    const uint8_t* b = station.BSID;
-    Format(bsidText, 13, u"%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2], b[3], b[4], b[5]);
-    WriteLogW(LOG_LEVEL_DETAIL, u"+++++++++++++BSID = %s.+++++++++++++\r\n", bsidText);
+    if (LogLevelOn(LOG_LEVEL_DETAIL)) {
+        ZarnWChar bsidText[13];
+        const uint8_t* b = station.BSID;
+        Format(bsidText, 13, u"%02x%02x%02x%02x%02x%02x", b[0], b[1], b[2], b[3], b[4], b[5]);
+        WriteLogW(LOG_LEVEL_DETAIL, u"+++++++++++++BSID = %s.+++++++++++++\r\n", bsidText);
+    }
     WriteLogW(LOG_LEVEL_DETAIL, u"+++++++++++++NspName = %s.+++++++++++++\r\n", entry.NspName);
 
     entry.CINR = CinrCode(station.CINR);

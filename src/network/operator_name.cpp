@@ -20,7 +20,10 @@ constexpr char16_t kConfigFileName[] = u"MTKSdkConfig.ini";
 // an ancestor directory, whose file is not the adapter's), and when there is
 // no module name (a bare file name would be looked for elsewhere).
 bool ConfigFilePath(ZarnWChar (&path)[kPathRoom]) {
-    ZarnWChar module[kPathRoom] = {};
+    // Not cleared: the support library terminates the name, and the last
+    // unit is set in case a platform does not.
+    ZarnWChar module[kPathRoom];
+    module[0] = 0;
     zarn_get_modulefilename(State().moduleHandle, module, static_cast<int>(kPathRoom));
     module[kPathRoom - 1] = 0;
     size_t end = Length(module);
@@ -37,8 +40,9 @@ bool ConfigFilePath(ZarnWChar (&path)[kPathRoom]) {
 }  // namespace
 
 bool QueryNspNameFromFile(const ZarnWChar* napKey, ZarnWChar* destination, size_t room) {
-    ZarnWChar path[kPathRoom] = {};
-    ZarnWChar value[kValueRoom] = {};
+    ZarnWChar path[kPathRoom];
+    ZarnWChar value[kValueRoom];
+    value[0] = 0;
     // A directory too long for the path reads as a missing file.
     if (ConfigFilePath(path)) {
         zarn_get_privateprofilestring(u"NAPIDList", napKey, u"", value, static_cast<int>(kValueRoom), path);

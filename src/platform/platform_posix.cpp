@@ -65,8 +65,11 @@ void SetDebugOutputObserver(DebugOutputObserver observer) { g_observer.store(obs
 void DebugOutputW(const ZarnWChar* text) {
     int saved = errno;
     if (auto observer = g_observer.load()) observer(text, nullptr);
-    std::string utf8 = utf::ToUtf8(text, WideLength(text));
-    Deliver(utf8.data(), utf8.size());
+    // Converted only for a listener.
+    if (DebugOutputFd() >= 0) {
+        std::string utf8 = utf::ToUtf8(text, WideLength(text));
+        Deliver(utf8.data(), utf8.size());
+    }
     errno = saved;
 }
 

@@ -35,43 +35,9 @@ const std::vector<std::string> kMaintenanceExports = {
     "ZarnWiMaxCmdDownloadImage", "ZarnWiMaxGetDownloadProgress", "ZarnWiMaxWriteCustomData",
     ZARNWIMAX_MRU_SCAN_PARAM_EXPORT,
 };
-const std::vector<std::string> kNotSupportedExports = {
-    "ZarnWiMaxCancelWideScan",
-    "ZarnWiMaxGetCertVersion",
-    "ZarnWiMaxGetContactInformation",
-    "ZarnWiMaxGetDeviceCertInfo",
-    "ZarnWiMaxGetDeviceUserInfo",
-    "ZarnWiMaxGetErrorString",
-    "ZarnWiMaxGetInterfaceIndex",
-    "ZarnWiMaxGetPackageInformation",
-    "ZarnWiMaxGetProvisioningStatus",
-    "ZarnWiMaxGetRoamingList",
-    "ZarnWiMaxGetRoamingMode",
-    "ZarnWiMaxGetScanMode",
-    "ZarnWiMaxGetServiceProviderLockStatus",
-    "ZarnWiMaxResetDevice",
-    "ZarnWiMaxResetToFactorySettings",
-    "ZarnWiMaxSDKUnsubscribeDriverInstallUninstallStatusChange",
-    "ZarnWiMaxSetPackageUpdateState",
-    "ZarnWiMaxSetRoamingMode",
-    "ZarnWiMaxSetScanInterval",
-    "ZarnWiMaxSetScanMode",
-    "ZarnWiMaxSetServiceProviderUnLock",
-    "ZarnWiMaxSetWorkingMode",
-    "ZarnWiMaxSubscribeDeviceEAPErrorNotify",
-    "ZarnWiMaxSubscribeDeviceImageDownloadStatusChange",
-    "ZarnWiMaxSubscribeNetworkSearchWideScan",
-    "ZarnWiMaxSubscribePackageUpdate",
-    "ZarnWiMaxSubscribeProvisioningOperation",
-    "ZarnWiMaxSubscribeScanModeChange",
-    "ZarnWiMaxUnsubscribeDeviceEAPErrorNotify",
-    "ZarnWiMaxUnsubscribeDeviceImageDownloadStatusChange",
-    "ZarnWiMaxUnsubscribeDeviceScanMode",
-    "ZarnWiMaxUnsubscribeNetworkSearchWideScan",
-    "ZarnWiMaxUnsubscribePackageUpdate",
-    "ZarnWiMaxUnsubscribeProvisioningOperation",
-    "ZarnWiMaxWideScan",
-};
+#define ZARN_NOT_SUPPORTED_NAME(name) #name,
+const std::vector<std::string> kNotSupportedExports = {ZARNWIMAX_NOT_SUPPORTED_EXPORTS(ZARN_NOT_SUPPORTED_NAME)};
+#undef ZARN_NOT_SUPPORTED_NAME
 
 std::vector<std::string> ExpectedExports() {
     std::vector<std::string> all;

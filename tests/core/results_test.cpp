@@ -58,21 +58,10 @@ TEST(ResultCodes, FailuresCarryTheFamilyInTheUpperHalf) {
 }
 
 // The 35 names bound to the not-supported routine.
-const char* const kNotSupported[] = {
-    "ZarnWiMaxCancelWideScan", "ZarnWiMaxGetCertVersion", "ZarnWiMaxGetContactInformation",
-    "ZarnWiMaxGetDeviceCertInfo", "ZarnWiMaxGetDeviceUserInfo", "ZarnWiMaxGetErrorString",
-    "ZarnWiMaxGetInterfaceIndex", "ZarnWiMaxGetPackageInformation", "ZarnWiMaxGetProvisioningStatus",
-    "ZarnWiMaxGetRoamingList", "ZarnWiMaxGetRoamingMode", "ZarnWiMaxGetScanMode",
-    "ZarnWiMaxGetServiceProviderLockStatus", "ZarnWiMaxResetDevice", "ZarnWiMaxResetToFactorySettings",
-    "ZarnWiMaxSDKUnsubscribeDriverInstallUninstallStatusChange", "ZarnWiMaxSetPackageUpdateState",
-    "ZarnWiMaxSetRoamingMode", "ZarnWiMaxSetScanInterval", "ZarnWiMaxSetScanMode",
-    "ZarnWiMaxSetServiceProviderUnLock", "ZarnWiMaxSetWorkingMode", "ZarnWiMaxSubscribeDeviceEAPErrorNotify",
-    "ZarnWiMaxSubscribeDeviceImageDownloadStatusChange", "ZarnWiMaxSubscribeNetworkSearchWideScan",
-    "ZarnWiMaxSubscribePackageUpdate", "ZarnWiMaxSubscribeProvisioningOperation", "ZarnWiMaxSubscribeScanModeChange",
-    "ZarnWiMaxUnsubscribeDeviceEAPErrorNotify", "ZarnWiMaxUnsubscribeDeviceImageDownloadStatusChange",
-    "ZarnWiMaxUnsubscribeDeviceScanMode", "ZarnWiMaxUnsubscribeNetworkSearchWideScan",
-    "ZarnWiMaxUnsubscribePackageUpdate", "ZarnWiMaxUnsubscribeProvisioningOperation", "ZarnWiMaxWideScan",
-};
+#define ZARN_NOT_SUPPORTED_NAME(name) #name,
+const char* const kNotSupported[] = {ZARNWIMAX_NOT_SUPPORTED_EXPORTS(ZARN_NOT_SUPPORTED_NAME)};
+#undef ZARN_NOT_SUPPORTED_NAME
+static_assert(sizeof kNotSupported / sizeof kNotSupported[0] == 35, "the interface has 35 not-supported exports");
 
 class NotSupportedTest : public AdapterTest {
 protected:

@@ -1,6 +1,10 @@
 // The support library, bound by name as the adapter uses it: loading and
 // symbols, the module file name, profile files and network adapters.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <thread>
 
 #include "adapter_test.h"
 #include "zarnlib_api.h"
@@ -101,11 +105,21 @@ TEST_F(SupportLibraryTest, ModuleFileNameIsTheFullPathOfTheModule) {
 
 struct ProfileCase {
     const char* name;
-    const char* content;
+    std::string content;
     const char* section;
     const char* key;
     const char* expected;
 };
+
+// A UTF-16LE file with its byte order mark.
+std::string Utf16File(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
 
 class ProfileTest : public SupportLibraryTest, public ::testing::WithParamInterface<ProfileCase> {};
 
@@ -130,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCase{"missing section", "001a2b=Nothing\n", "NAPIDList", "001a2b", "fallback"},
         ProfileCase{"empty value", "[NAPIDList]\n001a2b=\n", "NAPIDList", "001a2b", ""},
         ProfileCase{"key after other section", "[NAPIDList]\nx=1\n[Next]\n001a2b=Later\n", "NAPIDList", "001a2b",
-                    "fallback"}),
+                    "fallback"},
+        ProfileCase{"blanks inside a key", "[S]\n\t a  b \t= tabbed\t\n", "S", "a  b", "tabbed"},
+        ProfileCase{"blanks around a section name", "[  S  ]\r\nk=v\r\n", "S", "k", "v"},
+        ProfileCase{"utf-8 byte order mark", "\xEF\xBB\xBF[S]\r\nk=v\r\n", "S", "k", "v"},
+        ProfileCase{"utf-16 with byte order mark", Utf16File(u"[S]\r\n  k = val \r\n"), "S", "k", "val"},
+        ProfileCase{"prefix of a longer key", "[S]\nkey1=long\nkey=short\n", "S", "key", "short"},
+        ProfileCase{"longer than the key", "[S]\nke=short\nkey=right\n", "S", "key", "right"}),
     [](const ::testing::TestParamInfo<ProfileCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
@@ -151,6 +171,94 @@ TEST_F(SupportLibraryTest, MissingFileGivesTheDefaultWithoutTrailingBlanks) {
     int n = zarn_get_privateprofilestring(u"S", u"k", u"dflt  ", buffer, 32, path.c_str());
     EXPECT_EQ(Text(buffer), "dflt");
     EXPECT_EQ(n, 4);
+}
+
+// A file of many keys: "%06x=Operator %d" for 0 .. count - 1, in CRLF lines.
+std::string ManyKeys(int count) {
+    std::string content = "[Other]\r\n000001=Not this one\r\n[NAPIDList]\r\n";
+    char line[64];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(line, sizeof line, "%06x=Operator %d\r\n", i, i);
+        content += line;
+    }
+    return content;
+}
+
+TEST_F(SupportLibraryTest, FindsEveryKeyOfALargeFile) {
+    const std::string content = ManyKeys(3000);
+    const struct {
+        const char* key;
+        const char* expected;
+    } lookups[] = {{"000000", "Operator 0"}, {"000001", "Operator 1"}, {"0005DC", "Operator 1500"},
+                   {"000bb7", "Operator 2999"}, {"000bb8", "none"}, {"00000", "none"}};
+    for (const auto& lookup : lookups) {
+        EXPECT_EQ(Profile(content, "NAPIDList", lookup.key, 260, "none"), lookup.expected) << lookup.key;
+    }
+}
+
+// The same file read again and again while it changes: every value read is
+// the file's as it stands at the call.  The file is first left unchanged for
+// longer than a reader waits before it keeps a file, so that the reads after
+// it meet a kept file.
+TEST_F(SupportLibraryTest, SeesEveryEditOfAFileItKept) {
+    std::string path = dir_.File("kept.ini");
+    std::u16string widePath = U16(path);
+    auto read = [&] {
+        ZarnWChar buffer[64];
+        zarn_get_privateprofilestring(u"S", u"k", u"", buffer, 64, widePath.c_str());
+        return Text(buffer);
+    };
+    dir_.Write("kept.ini", "[S]\nk=first\n");
+    EXPECT_EQ(read(), "first");
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    EXPECT_EQ(read(), "first");
+    EXPECT_EQ(read(), "first");
+    // Two edits of the same size right after each other, each read at once.
+    dir_.Write("kept.ini", "[S]\nk=again\n");
+    EXPECT_EQ(read(), "again");
+    dir_.Write("kept.ini", "[S]\nk=third\n");
+    EXPECT_EQ(read(), "third");
+    // A file put in its place by renaming another.
+    dir_.Write("other.ini", "[S]\nk=other\n");
+    std::filesystem::rename(dir_.File("other.ini"), path);
+    EXPECT_EQ(read(), "other");
+    // Gone: the default.
+    std::filesystem::remove(path);
+    EXPECT_EQ(read(), "");
+}
+
+// Several threads read one file while another rewrites it: each read gives
+// one of the values the file held.
+TEST_F(SupportLibraryTest, ReadsFromSeveralThreadsWhileTheFileChanges) {
+    std::u16string path = U16(dir_.File("shared.ini"));
+    dir_.Write("shared.ini", ManyKeys(200) + "ffffff=first\r\n");
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                ZarnWChar buffer[32];
+                zarn_get_privateprofilestring(u"NAPIDList", u"ffffff", u"", buffer, 32, path.c_str());
+                std::string value = Text(buffer);
+                if (value != "first" && value != "again") ++wrong;
+            }
+        });
+    }
+    std::thread writer([&] {
+        for (int i = 0; i < 20 && !stop; ++i) {
+            // Replaced whole, so that no reader meets a half-written file.
+            // (Windows refuses the replacement while a reader has the file
+            // open; that round then leaves it as it is.)
+            dir_.Write("next.ini", ManyKeys(200) + (i % 2 ? "ffffff=first\r\n" : "ffffff=again\r\n"));
+            std::error_code refused;
+            std::filesystem::rename(dir_.File("next.ini"), dir_.File("shared.ini"), refused);
+        }
+    });
+    for (std::thread& reader : readers) reader.join();
+    stop = true;
+    writer.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(SupportLibraryTest, LoopbackAdapterAnswersWithItsAddress) {

@@ -1,10 +1,12 @@
 # zarncm run end to end against the simulated modem, and the simulator's
 # scenario format.
-zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp zarncm/json.cpp)
+zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp)
+target_link_libraries(zarncm_test PRIVATE zarn_trace)
 add_dependencies(zarncm_test zarncm zarncm_fake_adapter)
 # zarncm monitor and the demonstration scenarios: lines, JSON lines, and the
 # screen in a real terminal (tmux) on Linux.
-zarn_add_test(zarncm_monitor_test zarncm/monitor_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp zarncm/json.cpp)
+zarn_add_test(zarncm_monitor_test zarncm/monitor_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp)
+target_link_libraries(zarncm_monitor_test PRIVATE zarn_trace)
 add_dependencies(zarncm_monitor_test zarncm)
 
 # An adapter with only its lifecycle exports, for zarncm's report of the

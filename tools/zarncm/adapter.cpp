@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "format.h"
-#include "not_supported_names.inc"
 
 namespace zarncm {
 
@@ -46,7 +45,7 @@ void Adapter::Load(const std::string& directory) {
         if (!library_.Symbol(name)) missing_.push_back(name);
     };
 #define ZARNCM_BIND_NAME(name) bindName(#name);
-    ZARN_NOT_SUPPORTED_NAMES(ZARNCM_BIND_NAME)
+    ZARNWIMAX_NOT_SUPPORTED_EXPORTS(ZARNCM_BIND_NAME)
 #undef ZARNCM_BIND_NAME
 }
 

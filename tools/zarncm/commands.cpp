@@ -3,6 +3,7 @@
 #include "commands.h"
 
 #include "command_runs.h"
+#include "trace_command.h"
 
 namespace zarncm {
 
@@ -70,6 +71,7 @@ const std::vector<Command>& Commands() {
          "Reads commands from the input, one a line, and runs them on one adapter that stays\n"
          "loaded; events are printed as they arrive.  \"help\" lists the commands, \"quit\" leaves.",
          RunShell},
+        {"trace", kTraceUsage, kTraceSummary, kTraceHelp, RunTrace},
     };
     return kCommands;
 }

@@ -16,12 +16,17 @@ namespace zarncm {
 namespace {
 
 // Polls the device status until `done` says so or `timeout` has passed.
+// Reads the device status until `done` says so or `timeout` has passed,
+// woken by each status event; without one the status is read every 50 ms.
 bool WaitForStatus(Context& context, double timeout, uint32_t& status, const std::function<bool(uint32_t)>& done) {
     double deadline = Elapsed() + timeout;
     for (;;) {
+        size_t seen = EventHub::Get().Count();
         if (context.host.Status(status) == ZARNWIMAX_OK && done(status)) return true;
-        if (Elapsed() >= deadline) return false;
-        SleepFor(0.05);
+        double left = deadline - Elapsed();
+        if (left <= 0) return false;
+        auto poll = std::chrono::milliseconds(left < 0.05 ? static_cast<int>(left * 1000) + 1 : 50);
+        EventHub::Get().WaitFor(EventRecord::kStatus, seen, poll);
     }
 }
 

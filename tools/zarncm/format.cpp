@@ -94,14 +94,14 @@ std::string BitRate(uint64_t bits) {
 
 std::string StatusName(uint32_t status) {
     switch (status) {
-        case 0: return "not ready";
-        case 1:
-        case 2: return "radio off";
-        case 4: return "ready";
-        case 5: return "connecting";
-        case 6: return "disconnecting";
-        case 7: return "connected";
-        case 10: return "error";
+        case ZARNWIMAX_DEVICE_STATUS_NOT_READY: return "not ready";
+        case ZARNWIMAX_DEVICE_STATUS_RADIO_OFF_EVENT:
+        case ZARNWIMAX_DEVICE_STATUS_RADIO_OFF: return "radio off";
+        case ZARNWIMAX_DEVICE_STATUS_READY: return "ready";
+        case ZARNWIMAX_DEVICE_STATUS_CONNECTING: return "connecting";
+        case ZARNWIMAX_DEVICE_STATUS_DISCONNECTING: return "disconnecting";
+        case ZARNWIMAX_DEVICE_STATUS_CONNECTED: return "connected";
+        case ZARNWIMAX_DEVICE_STATUS_ERROR: return "error";
         default: return "status " + std::to_string(status);
     }
 }

@@ -14,8 +14,8 @@ namespace zarncm {
 
 // Device status values that zarncm waits for.
 constexpr uint32_t kStatusConnected = ZARNWIMAX_DEVICE_STATUS_CONNECTED;
-constexpr uint32_t kStatusConnecting = 5;
-constexpr uint32_t kStatusDisconnecting = 6;
+constexpr uint32_t kStatusConnecting = ZARNWIMAX_DEVICE_STATUS_CONNECTING;
+constexpr uint32_t kStatusDisconnecting = ZARNWIMAX_DEVICE_STATUS_DISCONNECTING;
 
 struct StatusReport {
     uint32_t status = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "hostkit.h"
+#include "utf.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ private:
                     unsigned long code = std::strtoul(hex.c_str(), &end, 16);
                     if (*end) return Fail("bad \\u escape");
                     at_ += 4;
-                    out += hostkit::Utf8(std::u16string(1, static_cast<char16_t>(code)));
+                    zarn::utf::AppendUtf8(out, static_cast<char32_t>(code));
                     break;
                 }
                 default: return Fail("bad escape");

@@ -1,4 +1,4 @@
-// The simulator's export names on Linux: the mapped dynamic string table.
+// The library's own export names on Linux: the mapped dynamic string table.
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "sim.h"
+#include "own_exports.h"
 
-namespace sim {
+namespace zarn::own_exports {
 namespace {
 
 struct StringTable {
@@ -52,7 +52,7 @@ bool PatchImageByte(char* at, char value) {
     return true;
 }
 
-char* FindExportNameEnd(const char* name) {
+char* FindNameEnd(const char* name) {
     StringTable table = FindDynamicStrings();
     if (!table.begin) return nullptr;
     size_t length = std::strlen(name);
@@ -65,4 +65,4 @@ char* FindExportNameEnd(const char* name) {
     return nullptr;
 }
 
-}  // namespace sim
+}  // namespace zarn::own_exports

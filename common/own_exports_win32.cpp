@@ -1,13 +1,13 @@
-// The simulator's export names on Windows: the image's export name table,
+// The library's own export names on Windows: the image's export name table,
 // sorted for the loader's binary search.
 #include <windows.h>
 
 #include <cstring>
 #include <string>
 
-#include "sim.h"
+#include "own_exports.h"
 
-namespace sim {
+namespace zarn::own_exports {
 namespace {
 
 HMODULE SelfModule() {
@@ -27,7 +27,7 @@ bool PatchImageByte(char* at, char value) {
     return true;
 }
 
-char* FindExportNameEnd(const char* name) {
+char* FindNameEnd(const char* name) {
     auto* base = reinterpret_cast<unsigned char*>(SelfModule());
     if (!base) return nullptr;
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
@@ -48,4 +48,4 @@ char* FindExportNameEnd(const char* name) {
     return nullptr;
 }
 
-}  // namespace sim
+}  // namespace zarn::own_exports

@@ -1,4 +1,5 @@
-// A small JSON reader for checking zarncm's --json output.
+// A small JSON reader: zarncm's --json output in its tests, and the lines of a
+// vendor trace.
 #pragma once
 
 #include <stddef.h>
