@@ -1,7 +1,8 @@
 // The simulated modem's scenario parser.  Checks what a parsed scenario
 // promises the model (every setting within the range the format gives, at
-// most 20 distinct stations, texts that fit the vendor records' fields) and
-// that a refused text names the line at fault.
+// most 20 distinct stations, texts that fit the vendor records' fields, a
+// timeline in order that names only the scenario's stations) and that a
+// refused text names the line at fault.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,6 +45,25 @@ void CheckScenario(const sim::model::Scenario& s) {
                    st.txPowerDbm >= -100 && st.txPowerDbm <= 60,
                "a station's level outside its range");
         for (size_t j = 0; j < i; ++j) Expect(memcmp(st.bsid, s.stations[j].bsid, 6) != 0, "a station listed twice");
+    }
+    // The timeline: `at` times never before the line above, repeat only
+    // last, every station named one of the scenario's, values in range.
+    double nominal = 0;
+    for (size_t i = 0; i < s.timeline.size(); ++i) {
+        const TimelineLine& line = s.timeline[i];
+        const Action& action = line.action;
+        Expect(line.seconds >= 0 && line.seconds <= 86400, "a time outside 0..86400 s");
+        Expect(line.after || line.seconds >= nominal, "an at time before the line above");
+        nominal = line.after ? nominal + line.seconds : line.seconds;
+        Expect(action.kind != ActionKind::kRepeat || i + 1 == s.timeline.size(), "a line after repeat");
+        bool named = action.kind == ActionKind::kLevels || action.kind == ActionKind::kAppear ||
+                     action.kind == ActionKind::kLeave || action.kind == ActionKind::kHandover;
+        bool known = false;
+        for (const Station& st : s.stations) known = known || memcmp(st.bsid, action.station.bsid, 6) == 0;
+        Expect(!named || known, "a timeline line naming a station the scenario lacks");
+        Expect(action.calls >= 0 && action.delayMs >= 0 && action.delayMs <= 600000 && action.overSeconds >= 0,
+               "a fault or a change out of range");
+        Expect(action.kind != ActionKind::kFail || action.result != 0, "a failure that answers 0");
     }
 }
 

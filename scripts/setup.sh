@@ -4,7 +4,8 @@
 # and for the fuzz targets clang with its sanitizer and fuzzer runtimes and
 # the LLVM tools (llvm-profdata, llvm-cov); Doxygen for the interface
 # reference, zip and unzip for the release kit; Google Benchmark and
-# valgrind (callgrind) for the benchmarks.
+# valgrind (callgrind) for the benchmarks; tmux for the test of zarncm
+# monitor's screen in a real terminal.
 set -euo pipefail
 
 need=()
@@ -23,6 +24,7 @@ command -v zip >/dev/null || need+=(zip)
 command -v unzip >/dev/null || need+=(unzip)
 [ -f /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
 command -v valgrind >/dev/null || need+=(valgrind)
+command -v tmux >/dev/null || need+=(tmux)
 
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""

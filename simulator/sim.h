@@ -7,6 +7,8 @@
 #include <stdint.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,9 +47,13 @@ class Simulator {
 public:
     static Simulator& Get();
 
-    // Records "name(args)" and returns the result set for name, else the
-    // model's result for `input`, else 0.
-    int32_t Enter(const char* name, const std::string& args, const void* input = nullptr, size_t size = 0);
+    // Records "name(args)" and returns an injected fault's result for name
+    // (after its delay, if the function was made slow), else the result set
+    // for name, else the model's result for `input`, else 0.  `faulted`, if
+    // given, says whether an injected fault answered: the call then fills
+    // no record.
+    int32_t Enter(const char* name, const std::string& args, const void* input = nullptr, size_t size = 0,
+                  bool* faulted = nullptr);
     // The result set for name, if any.
     bool ConfiguredResult(const char* name, int32_t& result);
     // Copies the preset record of name into `record` (at most `size` bytes),
@@ -83,10 +89,48 @@ private:
 template <typename Device, typename Record>
 int32_t AnswerRecord(const char* name, Device device, Record* record) {
     Simulator& s = Simulator::Get();
-    int32_t result = s.Enter(name, Args(device, static_cast<const void*>(record)));
-    s.Fill(name, record, sizeof *record);
+    bool faulted = false;
+    int32_t result = s.Enter(name, Args(device, static_cast<const void*>(record)), nullptr, 0, &faulted);
+    if (!faulted) s.Fill(name, record, sizeof *record);
     return result;
 }
+
+// ---- Faults injected by a test or the scenario's timeline ---------------------
+// A vendor function can be made to fail with a given result, and to answer
+// slowly, for its next N calls or from then on (sim_faults.cpp).  The table
+// has a lock of its own, taken last: it never calls out while holding it.
+class FaultTable {
+public:
+    // calls 0: from now on.
+    void Fail(const std::string& function, int32_t result, int calls);
+    void Slow(const std::string& function, int delayMs, int calls);
+    // Ends the failure and the slowness of `function` ("" for every
+    // function); calls waiting out a delay return at once.
+    void Recover(const std::string& function);
+
+    // What one call of `function` meets, counted as taken.
+    struct Verdict {
+        bool fail = false;
+        int32_t result = 0;
+        int delayMs = 0;
+    };
+    Verdict Take(const std::string& function);
+    // Waits `delayMs`, or less when the function recovers meanwhile.
+    void Delay(const std::string& function, int delayMs);
+
+private:
+    struct Rule {
+        int32_t result = 0;  // fail
+        int delayMs = 0;     // slow
+        int calls = 0;       // 0: from now on
+    };
+    std::mutex lock_;
+    std::condition_variable recovered_;
+    std::map<std::string, Rule> failing_, slow_;
+    std::map<std::string, uint64_t> recoveries_;  // how often each function recovered
+    uint64_t allRecoveries_ = 0;
+};
+FaultTable& Faults();
 
 // ---- The scenario model -------------------------------------------------
 // What the modem does when a test has not preset a record or a result: a
@@ -117,6 +161,14 @@ void QueueEvent(const Event& event, int delayMs = 0);
 // The same at a time of the event thread's clock: events queued for the
 // same or later times are delivered in the order they were queued.
 void QueueEventAt(const Event& event, std::chrono::steady_clock::time_point due);
+// Runs `action` on the event thread after `delay`, in order with the events
+// (an event and an action due at the same time keep the order they were
+// queued in).  A `background` action, such as the next step of the
+// scenario's timeline, is not waited for by SimWaitEvents.
+void QueueAction(std::function<void()> action, std::chrono::steady_clock::duration delay, bool background = false);
+// Counts the times the event thread was stopped: an action queued before a
+// stop is dropped with the rest of the queue.
+uint64_t EventStops();
 // Stops the event thread and drops the events not yet delivered; the next
 // queued event starts it again.  Never called from DllMain.
 void StopEvents();

@@ -15,9 +15,18 @@ Simulator& Simulator::Get() {
     return instance;
 }
 
-int32_t Simulator::Enter(const char* name, const std::string& args, const void* input, size_t size) {
+int32_t Simulator::Enter(const char* name, const std::string& args, const void* input, size_t size, bool* faulted) {
+    FaultTable::Verdict verdict;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        calls_.push_back(std::string(name) + "(" + args + ")");
+        verdict = Faults().Take(name);
+    }
+    // A slow answer keeps no lock: the event thread and other callers go on.
+    if (verdict.delayMs > 0) Faults().Delay(name, verdict.delayMs);
+    if (faulted) *faulted = verdict.fail;
+    if (verdict.fail) return verdict.result;
     std::lock_guard<std::recursive_mutex> guard(lock);
-    calls_.push_back(std::string(name) + "(" + args + ")");
     int32_t replayed = 0;
     if (ReplayCall(name, args, input, size, replayed)) return replayed;
     auto it = results_.find(name);
@@ -59,6 +68,7 @@ void Simulator::Reset() {
     calls_.clear();
     initResult = 1;
     createReturnsNull = false;
+    Faults().Recover("");
     SetModelEnabled(false);
 }
 

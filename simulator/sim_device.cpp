@@ -10,8 +10,10 @@ using sim::Simulator;
 // entries; it is copied up to the size the caller gives.
 SIM_API int32_t CMAPI_GetDeviceList(void* buffer, uint32_t size, uint32_t* reserved) {
     Simulator& s = Simulator::Get();
-    int32_t result = s.Enter("CMAPI_GetDeviceList", Args(buffer, size, static_cast<const void*>(reserved)));
-    s.Fill("CMAPI_GetDeviceList", buffer, size);
+    bool faulted = false;
+    int32_t result =
+        s.Enter("CMAPI_GetDeviceList", Args(buffer, size, static_cast<const void*>(reserved)), nullptr, 0, &faulted);
+    if (!faulted) s.Fill("CMAPI_GetDeviceList", buffer, size);
     return result;
 }
 

@@ -50,8 +50,10 @@ bool Deliver(const Event& event) {
     return true;
 }
 
-// The event thread and its queue, ordered by the time each event is due
-// (events due at the same time keep the order they were queued in).
+// The event thread and its queue, ordered by the time each item is due
+// (items due at the same time keep the order they were queued in).  An item
+// is an event for a relay or an action of the simulated modem (a change that
+// completes, a step of the scenario's timeline).
 class EventPump {
 public:
     ~EventPump() {
@@ -64,15 +66,23 @@ public:
     }
 
     void Queue(const Event& event, int delayMs) {
-        QueueAt(event, std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0));
+        Item item;
+        item.event = event;
+        Add(std::move(item), std::chrono::milliseconds(delayMs > 0 ? delayMs : 0));
     }
 
     // Events due at the same time keep the order they were queued in.
     void QueueAt(const Event& event, std::chrono::steady_clock::time_point due) {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (!thread_.joinable()) thread_ = std::thread(&EventPump::Run, this, generation_);
-        queue_.emplace(due, event);
-        wake_.notify_one();
+        Item item;
+        item.event = event;
+        AddAt(std::move(item), due);
+    }
+
+    void Queue(std::function<void()> action, std::chrono::steady_clock::duration delay, bool background) {
+        Item item;
+        item.action = std::move(action);
+        item.background = background;
+        Add(std::move(item), delay.count() > 0 ? delay : std::chrono::steady_clock::duration::zero());
     }
 
     void Stop(bool wait) {
@@ -81,6 +91,8 @@ public:
             std::lock_guard<std::mutex> guard(mutex_);
             ++generation_;  // the running thread, if any, ends
             queue_.clear();
+            waited_ = 0;
+            ++stops_;
             thread = std::move(thread_);
             wake_.notify_all();
         }
@@ -96,11 +108,12 @@ public:
         idle_.notify_all();
     }
 
-    // Waits until every queued event has been handed over (or dropped).
+    // Waits until every queued event and action (background ones aside) has
+    // been handled (or dropped).
     bool WaitIdle(int timeoutMs) {
         std::unique_lock<std::mutex> lock(mutex_);
         return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0),
-                              [this] { return queue_.empty() && inFlight_ == 0; });
+                              [this] { return waited_ == 0 && inFlight_ == 0; });
     }
 
     void Counts(uint32_t& delivered, uint32_t& dropped) {
@@ -109,7 +122,30 @@ public:
         dropped = dropped_;
     }
 
+    uint64_t Stops() {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return stops_;
+    }
+
 private:
+    struct Item {
+        Event event;
+        std::function<void()> action;  // set for an action
+        bool background = false;
+    };
+
+    void Add(Item item, std::chrono::steady_clock::duration delay) {
+        AddAt(std::move(item), std::chrono::steady_clock::now() + delay);
+    }
+
+    void AddAt(Item item, std::chrono::steady_clock::time_point due) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (!thread_.joinable()) thread_ = std::thread(&EventPump::Run, this, generation_);
+        if (!item.background) ++waited_;
+        queue_.emplace(due, std::move(item));
+        wake_.notify_one();
+    }
+
     void Run(uint64_t generation) {
         t_eventThread = true;
         std::unique_lock<std::mutex> lock(mutex_);
@@ -126,26 +162,41 @@ private:
                 wake_.wait_until(lock, due);
                 continue;
             }
-            Event event = next->second;
+            Item item = std::move(next->second);
             queue_.erase(next);
-            ++inFlight_;
+            bool waited = !item.background;
+            if (waited) {
+                --waited_;
+                ++inFlight_;
+            }
             lock.unlock();
-            bool delivered = Deliver(event);
+            bool isEvent = !item.action;
+            bool delivered = false;
+            if (isEvent) {
+                delivered = Deliver(item.event);
+            } else {
+                item.action();
+            }
+            item = Item{};  // what the action held goes before the lock is taken again
             lock.lock();
-            --inFlight_;
-            ++(delivered ? delivered_ : dropped_);
-            if (queue_.empty() && inFlight_ == 0) idle_.notify_all();
+            if (isEvent) ++(delivered ? delivered_ : dropped_);
+            if (waited) {
+                --inFlight_;
+                if (waited_ == 0 && inFlight_ == 0) idle_.notify_all();
+            }
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::multimap<std::chrono::steady_clock::time_point, Event> queue_;
+    std::multimap<std::chrono::steady_clock::time_point, Item> queue_;
+    size_t waited_ = 0;  // queued items that WaitIdle waits for
     size_t inFlight_ = 0;
     uint32_t delivered_ = 0;
     uint32_t dropped_ = 0;
     uint64_t generation_ = 0;
+    uint64_t stops_ = 0;
     std::thread thread_;
 };
 
@@ -175,6 +226,12 @@ uint32_t NextRandom(uint32_t& state) {
 void QueueEvent(const Event& event, int delayMs) { Pump().Queue(event, delayMs); }
 
 void QueueEventAt(const Event& event, std::chrono::steady_clock::time_point due) { Pump().QueueAt(event, due); }
+
+void QueueAction(std::function<void()> action, std::chrono::steady_clock::duration delay, bool background) {
+    Pump().Queue(std::move(action), delay, background);
+}
+
+uint64_t EventStops() { return Pump().Stops(); }
 
 void StopEvents() { Pump().Stop(/*wait=*/true); }
 
@@ -250,8 +307,9 @@ SIM_API int SimFireBurst(int count, uint32_t seed) {
     return queued;
 }
 
-// 1 when every queued event has been handed over (or dropped) within
-// `timeoutMs`, else 0.
+// 1 when every queued event has been handed over (or dropped), and every
+// queued action of the modem run, within `timeoutMs`, else 0.  The next step
+// of the scenario's timeline is not waited for.
 SIM_API int SimWaitEvents(int timeoutMs) { return sim::Pump().WaitIdle(timeoutMs) ? 1 : 0; }
 
 // Events handed to a relay, and events dropped for want of one, since load.

@@ -30,20 +30,26 @@ public:
 
 }  // namespace
 
+// An injected fault makes it return no instance.
 SIM_API IZarnCommonForMTK* ZarnCreateInterface(const char* name) {
     Simulator& s = Simulator::Get();
-    s.Enter("ZarnCreateInterface", name ? name : "null");
+    bool faulted = false;
+    s.Enter("ZarnCreateInterface", name ? name : "null", nullptr, 0, &faulted);
     int32_t replayed = 1;
-    sim::ReplayedResult(replayed);
-    if (!replayed || s.createReturnsNull || !name || std::strcmp(name, VENDOR_INTERFACE_NAME) != 0) return nullptr;
+    if (!faulted) sim::ReplayedResult(replayed);
+    if (faulted || !replayed || s.createReturnsNull || !name || std::strcmp(name, VENDOR_INTERFACE_NAME) != 0) {
+        return nullptr;
+    }
     return new SimCommon;
 }
 
 // The SDK version: major in the lowest byte, minor in the next (1.6).
 SIM_API int32_t CMAPI_GetVersion() {
     Simulator& s = Simulator::Get();
-    int32_t result = s.Enter("CMAPI_GetVersion", "");
+    bool faulted = false;
+    int32_t result = s.Enter("CMAPI_GetVersion", "", nullptr, 0, &faulted);
     int32_t configured;
+    if (faulted) return result;
     if (sim::ReplayedResult(configured)) return configured;
     return s.ConfiguredResult("CMAPI_GetVersion", configured) ? result : 0x0601;
 }

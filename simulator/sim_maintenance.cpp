@@ -39,8 +39,10 @@ SIM_API int32_t CMAPI_DownloadImage(int32_t device, const char* path) {
 // when a test made the function fail.
 SIM_API int32_t CMAPI_GetDownloadProgress(int32_t device, ZarnDownloadProgress* progress) {
     Simulator& s = Simulator::Get();
-    int32_t result = s.Enter("CMAPI_GetDownloadProgress", Args(device, static_cast<const void*>(progress)));
-    if (!progress || s.Fill("CMAPI_GetDownloadProgress", progress, sizeof *progress)) return result;
+    bool faulted = false;
+    int32_t result =
+        s.Enter("CMAPI_GetDownloadProgress", Args(device, static_cast<const void*>(progress)), nullptr, 0, &faulted);
+    if (faulted || !progress || s.Fill("CMAPI_GetDownloadProgress", progress, sizeof *progress)) return result;
     std::lock_guard<std::mutex> guard(g_downloadLock);
     if (!g_downloadStarted) return result;
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sim_model.h"
+#include "sim_model_text.h"
 
 namespace sim::model {
 
@@ -32,21 +32,11 @@ station 9B-07-E2-00-00-32 rssi=-98 cinr=-2 frequency=2665000 preamble=90 txpower
 )";
 }
 
-namespace {
-
 std::string Trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t\r");
     if (begin == std::string::npos) return std::string();
     size_t end = text.find_last_not_of(" \t\r");
     return text.substr(begin, end - begin + 1);
-}
-
-// The line without its comment: '#' at the start or after a blank.
-std::string WithoutComment(const std::string& line) {
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
-    }
-    return line;
 }
 
 bool ParseReal(const std::string& text, double low, double high, double& out) {
@@ -59,7 +49,6 @@ bool ParseReal(const std::string& text, double low, double high, double& out) {
     return true;
 }
 
-// Decimal, or hexadecimal with 0x.
 bool ParseInteger(const std::string& text, long long low, long long high, long long& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -70,6 +59,8 @@ bool ParseInteger(const std::string& text, long long low, long long high, long l
     return true;
 }
 
+namespace {
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -77,7 +68,8 @@ int HexDigit(char c) {
     return -1;
 }
 
-// `count` bytes as hexadecimal pairs, joined by '-' or ':' when `separated`.
+}  // namespace
+
 bool ParseBytes(const std::string& text, uint8_t* out, size_t count, bool separated) {
     size_t expected = separated ? count * 3 - 1 : count * 2;
     if (text.size() != expected) return false;
@@ -101,6 +93,51 @@ std::string BsidText(const uint8_t* bsid) {
     std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", bsid[0], bsid[1], bsid[2], bsid[3], bsid[4],
                   bsid[5]);
     return text;
+}
+
+FieldRead ParseStationField(const std::string& key, const std::string& text, Station& station, unsigned& given,
+                            std::string& error) {
+    auto bad = [&error](const char* what) {
+        error = what;
+        return FieldRead::kBad;
+    };
+    long long n = 0;
+    if (key == "rssi") {
+        if (!ParseReal(text, -130, -20, station.rssiDbm)) return bad("rssi must be from -130 to -20 dBm");
+        given |= kFieldRssi;
+    } else if (key == "cinr") {
+        if (!ParseReal(text, -20, 60, station.cinrDb)) return bad("cinr must be from -20 to 60 dB");
+        given |= kFieldCinr;
+    } else if (key == "frequency") {
+        if (!ParseInteger(text, 0, 0xFFFFFFFFll, n)) return bad("frequency must be a whole number of kHz");
+        station.frequency = static_cast<uint32_t>(n);
+        given |= kFieldFrequency;
+    } else if (key == "preamble") {
+        if (!ParseInteger(text, 0, 255, n)) return bad("preamble must be from 0 to 255");
+        station.preamble = static_cast<uint8_t>(n);
+        given |= kFieldPreamble;
+    } else if (key == "txpower") {
+        if (!ParseInteger(text, -100, 60, n)) return bad("txpower must be from -100 to 60 dBm");
+        station.txPowerDbm = static_cast<int32_t>(n);
+        given |= kFieldTxPower;
+    } else if (key == "attribute") {
+        if (!ParseInteger(text, 0, 0xFFFFFFFFll, n)) return bad("attribute must be a 32-bit number");
+        station.attribute = static_cast<uint32_t>(n);
+        given |= kFieldAttribute;
+    } else {
+        return FieldRead::kUnknown;
+    }
+    return FieldRead::kDone;
+}
+
+namespace {
+
+// The line without its comment: '#' at the start or after a blank.
+std::string WithoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    }
+    return line;
 }
 
 struct TextSetting {
@@ -141,6 +178,7 @@ public:
         std::string keyword = line.substr(0, cut);
         std::string value = cut == std::string::npos ? std::string() : Trim(line.substr(cut));
         if (keyword == "station") return Station(value);
+        if (keyword == "at" || keyword == "after") return TimelineEntry(keyword, value);
         for (const TextSetting& setting : kTextSettings) {
             if (keyword != setting.name) continue;
             if (value.empty()) return Fail(keyword + " needs a text");
@@ -206,37 +244,17 @@ private:
             return Fail("a station begins with its BSID, six hexadecimal bytes such as 3C-A1-0F-00-10-01");
         }
         std::string where = "station " + BsidText(station.bsid) + ": ";
-        bool haveRssi = false, haveCinr = false, haveFrequency = false, havePreamble = false;
+        unsigned given = 0;
         for (std::string field; words >> field;) {
             size_t equals = field.find('=');
             std::string key = field.substr(0, equals);
             std::string text = equals == std::string::npos ? std::string() : field.substr(equals + 1);
-            long long n = 0;
-            if (key == "rssi") {
-                if (!ParseReal(text, -130, -20, station.rssiDbm)) return Fail(where + "rssi must be from -130 to -20 dBm");
-                haveRssi = true;
-            } else if (key == "cinr") {
-                if (!ParseReal(text, -20, 60, station.cinrDb)) return Fail(where + "cinr must be from -20 to 60 dB");
-                haveCinr = true;
-            } else if (key == "frequency") {
-                if (!ParseInteger(text, 0, 0xFFFFFFFFll, n)) return Fail(where + "frequency must be a whole number of kHz");
-                station.frequency = static_cast<uint32_t>(n);
-                haveFrequency = true;
-            } else if (key == "preamble") {
-                if (!ParseInteger(text, 0, 255, n)) return Fail(where + "preamble must be from 0 to 255");
-                station.preamble = static_cast<uint8_t>(n);
-                havePreamble = true;
-            } else if (key == "txpower") {
-                if (!ParseInteger(text, -100, 60, n)) return Fail(where + "txpower must be from -100 to 60 dBm");
-                station.txPowerDbm = static_cast<int32_t>(n);
-            } else if (key == "attribute") {
-                if (!ParseInteger(text, 0, 0xFFFFFFFFll, n)) return Fail(where + "attribute must be a 32-bit number");
-                station.attribute = static_cast<uint32_t>(n);
-            } else {
-                return Fail(where + "unknown field \"" + field + "\"");
-            }
+            std::string problem;
+            FieldRead read = ParseStationField(key, text, station, given, problem);
+            if (read == FieldRead::kBad) return Fail(where + problem);
+            if (read == FieldRead::kUnknown) return Fail(where + "unknown field \"" + field + "\"");
         }
-        if (!haveRssi || !haveCinr || !haveFrequency || !havePreamble) {
+        if ((given & kFieldsNeeded) != kFieldsNeeded) {
             return Fail(where + "rssi, cinr, frequency and preamble are all needed");
         }
         for (const model::Station& other : out_.stations) {
@@ -247,6 +265,22 @@ private:
                         " stations (the modem lists at most that many)");
         }
         out_.stations.push_back(station);
+        return true;
+    }
+
+    // `at TIME ACTION` or `after TIME ACTION`.
+    bool TimelineEntry(const std::string& keyword, const std::string& value) {
+        size_t cut = value.find_first_of(" \t");
+        TimelineLine entry;
+        entry.line = number_;
+        entry.after = keyword == "after";
+        if (!ParseTime(value.substr(0, cut), entry.seconds)) {
+            return Fail(keyword + " needs a time such as 12s, 1.5s or 250ms, then an action");
+        }
+        if (cut == std::string::npos) return Fail(keyword + " " + value + " needs an action");
+        std::string problem;
+        if (!ParseAction(Trim(value.substr(cut)), entry.action, problem)) return Fail(problem);
+        out_.timeline.push_back(entry);
         return true;
     }
 
@@ -284,32 +318,51 @@ bool ParseScenario(const std::string& text, Scenario& out, std::string& error) {
             return false;
         }
     }
+    if (!CheckTimeline(parsed, error)) return false;
     out = parsed;
     return true;
 }
 
 Scenario LoadScenario() {
     std::filesystem::path path = EnvironmentPath(kScenarioVariable);
-    if (path.empty()) {
-        std::filesystem::path beside = LibraryDirectory() / kScenarioFileName;
-        std::error_code ignored;
-        if (!std::filesystem::exists(beside, ignored)) return BuiltIn();
-        path = beside;
-    }
+    std::string where = path.u8string();
     std::string text;
-    if (!ReadFile(path, text)) {
-        std::fprintf(stderr, "MTKWimaxSim: cannot read the scenario file %s; using the built-in scenario\n",
-                     path.u8string().c_str());
-        return BuiltIn();
+    if (const char* demonstration = DemonstrationScenarioText(where)) {
+        text = demonstration;
+    } else {
+        if (path.empty()) {
+            std::filesystem::path beside = LibraryDirectory() / kScenarioFileName;
+            std::error_code ignored;
+            if (!std::filesystem::exists(beside, ignored)) return BuiltIn();
+            path = beside;
+            where = path.u8string();
+        }
+        if (!ReadFile(path, text)) {
+            std::fprintf(stderr, "MTKWimaxSim: cannot read the scenario file %s; using the built-in scenario\n",
+                         where.c_str());
+            return BuiltIn();
+        }
     }
     Scenario scenario;
     std::string error;
     if (!ParseScenario(text, scenario, error)) {
-        std::fprintf(stderr, "MTKWimaxSim: scenario %s, %s; using the built-in scenario\n", path.u8string().c_str(),
-                     error.c_str());
+        std::fprintf(stderr, "MTKWimaxSim: scenario %s, %s; using the built-in scenario\n", where.c_str(), error.c_str());
         return BuiltIn();
     }
     return scenario;
+}
+
+double TimeScaleFromEnvironment() {
+    std::string text = EnvironmentPath(kTimeScaleVariable).u8string();
+    double scale = 1;
+    if (!text.empty() && !ParseReal(text, 0.001, 1000, scale)) {
+        std::fprintf(stderr,
+                     "MTKWimaxSim: %s must be a number from 0.001 to 1000 (real seconds for a second of the timeline), "
+                     "not \"%s\"; the timeline runs in real time\n",
+                     kTimeScaleVariable, text.c_str());
+        scale = 1;
+    }
+    return scale;
 }
 
 }  // namespace sim::model

@@ -10,8 +10,10 @@ using sim::Simulator;
 // base-station records); it is copied up to the size the caller gives.
 SIM_API int32_t CMAPI_GetNetworkList(int32_t device, VendorNetworkList* list, uint32_t size) {
     Simulator& s = Simulator::Get();
-    int32_t result = s.Enter("CMAPI_GetNetworkList", Args(device, static_cast<const void*>(list), size));
-    s.Fill("CMAPI_GetNetworkList", list, size);
+    bool faulted = false;
+    int32_t result =
+        s.Enter("CMAPI_GetNetworkList", Args(device, static_cast<const void*>(list), size), nullptr, 0, &faulted);
+    if (!faulted) s.Fill("CMAPI_GetNetworkList", list, size);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "sim_control.h"
 
+#include <functional>
 #include <sstream>
 
 bool SimControl::Bind(const hostkit::Library& library) {
@@ -20,10 +21,32 @@ bool SimControl::Bind(const hostkit::Library& library) {
     ZARN_SIM_BIND(SimFireBurst)
     ZARN_SIM_BIND(SimWaitEvents)
     ZARN_SIM_BIND(SimGetEventCounts)
+    ZARN_SIM_BIND(SimLoadScenario)
+    ZARN_SIM_BIND(SimAct)
 #undef ZARN_SIM_BIND
     return SimReset && SimSetResult && SimClearResult && SimSetMissing && SimSetInitResult &&
            SimSetCreateReturnsNull && SimSetRecord && SimGetReceived && SimGetCallLog && SimClearCalls &&
-           SimShutdown && SimFireEvent && SimFireEventAfter && SimFireBurst && SimWaitEvents && SimGetEventCounts;
+           SimShutdown && SimFireEvent && SimFireEventAfter && SimFireBurst && SimWaitEvents && SimGetEventCounts &&
+           SimLoadScenario && SimAct;
+}
+
+namespace {
+
+int WithMessage(std::string* error, const std::function<int(char*, int)>& call) {
+    char message[512] = {};
+    int result = call(message, static_cast<int>(sizeof message));
+    if (error) *error = message;
+    return result;
+}
+
+}  // namespace
+
+int SimControl::LoadScenario(const std::string& text, double timeScale, std::string* error) const {
+    return WithMessage(error, [&](char* message, int size) { return SimLoadScenario(text.c_str(), timeScale, message, size); });
+}
+
+int SimControl::Act(const std::string& action, std::string* error) const {
+    return WithMessage(error, [&](char* message, int size) { return SimAct(action.c_str(), message, size); });
 }
 
 uint32_t SimControl::EventsDelivered() const {

@@ -48,7 +48,16 @@ struct SimControl {
     int (*SimWaitEvents)(int timeoutMs) = nullptr;
     void (*SimGetEventCounts)(uint32_t* delivered, uint32_t* dropped) = nullptr;
 
+    // The world that changes under the modem: a scenario with its timeline,
+    // and actions injected at once (the words of a timeline line).
+    int (*SimLoadScenario)(const char* text, double timeScale, char* error, int size) = nullptr;
+    int (*SimAct)(const char* action, char* error, int size) = nullptr;
+
     bool Bind(const hostkit::Library& library);
+
+    // SimLoadScenario and SimAct; 0, or -1 with the modem's message in `error`.
+    int LoadScenario(const std::string& text, double timeScale, std::string* error = nullptr) const;
+    int Act(const std::string& action, std::string* error = nullptr) const;
 
     template <typename Record>
     void Preset(const char* function, const Record& record) {

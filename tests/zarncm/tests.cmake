@@ -1,8 +1,13 @@
 # zarncm run end to end against the simulated modem, and the simulator's
 # scenario format.
-zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/tool_run.cpp)
+zarn_add_test(zarncm_test zarncm/zarncm_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp)
 target_link_libraries(zarncm_test PRIVATE zarn_trace)
 add_dependencies(zarncm_test zarncm zarncm_fake_adapter)
+# zarncm monitor and the demonstration scenarios: lines, JSON lines, and the
+# screen in a real terminal (tmux) on Linux.
+zarn_add_test(zarncm_monitor_test zarncm/monitor_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp)
+target_link_libraries(zarncm_monitor_test PRIVATE zarn_trace)
+add_dependencies(zarncm_monitor_test zarncm)
 
 # An adapter with only its lifecycle exports, for zarncm's report of the
 # exports it cannot bind.
@@ -21,7 +26,8 @@ else()
   set(_sim_platform ${PROJECT_SOURCE_DIR}/simulator/sim_model_posix.cpp)
 endif()
 zarn_add_test(sim_scenario_test zarncm/scenario_test.cpp ${PROJECT_SOURCE_DIR}/simulator/sim_model_scenario.cpp
-  ${_sim_platform})
+  ${PROJECT_SOURCE_DIR}/simulator/sim_model_timeline.cpp ${PROJECT_SOURCE_DIR}/simulator/sim_model_demos.cpp
+  ${PROJECT_SOURCE_DIR}/simulator/sim_faults.cpp ${_sim_platform})
 target_include_directories(sim_scenario_test PRIVATE ${PROJECT_SOURCE_DIR}/simulator)
 if(NOT WIN32)
   target_link_libraries(sim_scenario_test PRIVATE ${CMAKE_DL_LIBS})

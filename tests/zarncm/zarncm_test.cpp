@@ -17,55 +17,9 @@
 #include "json.h"
 #include "log_capture.h"
 #include "tool_run.h"
+#include "zarncm_run.h"
 
 namespace {
-
-#if defined(_WIN32)
-const char kZarncm[] = "zarncm.exe";
-#else
-const char kZarncm[] = "zarncm";
-#endif
-
-std::string Bin() { return hostkit::ProgramDirectory(); }
-
-ToolRun Zarncm(const std::vector<std::string>& args, const ToolOptions& options = {}) {
-    return RunTool(hostkit::JoinPath(Bin(), kZarncm), args, options);
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// zarncm's own error lines on stderr: all but its warnings and the adapter's log.
-std::vector<std::string> ErrorLines(const ToolRun& run) {
-    std::vector<std::string> lines;
-    for (const std::string& line : run.ErrLines()) {
-        if (line.compare(0, 16, "zarncm: warning:") != 0) lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string Show(const ToolRun& run) {
-    return "exit " + std::to_string(run.exitCode) + "\n--- stdout\n" + run.out + "--- stderr\n" + run.err;
-}
-
-JsonValue Parsed(const std::string& text) {
-    JsonValue value;
-    std::string error;
-    EXPECT_TRUE(ParseJson(text, value, error)) << error << " in: " << text;
-    return value;
-}
-
-// The lines of the output that are JSON objects, parsed.
-std::vector<JsonValue> JsonLines(const ToolRun& run) {
-    std::vector<JsonValue> values;
-    for (const std::string& line : run.OutLines()) {
-        if (!line.empty() && line[0] == '{') values.push_back(Parsed(line));
-    }
-    return values;
-}
 
 // Whether the built adapter exports every one of `names`.
 bool AdapterExports(std::initializer_list<const char*> names, std::string& missing) {
@@ -148,8 +102,8 @@ protected:
 
 // ---- Usage ---------------------------------------------------------------------------
 
-const char* const kCommands[] = {"info", "devices", "scan", "connect", "disconnect",
-                                 "status", "download", "events", "session", "shell"};
+const char* const kCommands[] = {"info", "devices", "scan", "connect", "disconnect", "status",
+                                 "download", "events", "session", "monitor", "shell"};
 
 TEST_F(ZarncmTest, HelpListsEveryCommandWithoutLoadingTheAdapter) {
     ToolRun run = Zarncm({"--help", "--adapter-dir", "no-such-directory"});
@@ -271,6 +225,8 @@ TEST_F(FakeAdapterTest, CommandsNeedingMissingExportsRefuseWithExitCodeThree) {
         {{"devices"}, "zarncm: devices: the adapter does not export ZarnWiMaxAPIOpen"},
         {{"connect", "Harbor Link"}, "zarncm: connect: the adapter does not export ZarnWiMaxConnectToNetwork"},
         {{"--log-mask", "8", "status"}, "zarncm: status: the adapter does not export ZarnWiMaxGetDeviceStatus"},
+        {{"monitor", "--for", "0"},
+         "zarncm: monitor: the adapter does not export ZarnWiMaxGetListDevice, ZarnWiMaxGetDeviceStatus"},
     };
     for (const auto& c : cases) {
         ToolRun run = Run(c.first);
@@ -744,10 +700,15 @@ TEST_F(ZarncmTest, TheScenarioBesideTheSimulatorOrTheNamedOne) {
 TEST_F(ZarncmTest, AMalformedScenarioIsReportedAndTheBuiltInOneUsed) {
     TempDir dir;
     dir.Write("bad.scenario", "drift 1\nstation 3C-A1-0F-00-10-01 rssi=loud cinr=1 frequency=1 preamble=1\n");
+    dir.Write("bad-timeline.scenario", "station 3C-A1-0F-00-10-01 rssi=-50 cinr=1 frequency=1 preamble=1\n"
+                                       "at 5s drop\nat 1s handover 3C-A1-0F-00-10-01\n");
     const std::pair<std::string, std::string> cases[] = {
         {dir.File("bad.scenario"),
          "MTKWimaxSim: scenario " + dir.File("bad.scenario") +
              ", line 2: station 3C-A1-0F-00-10-01: rssi must be from -130 to -20 dBm; using the built-in scenario"},
+        {dir.File("bad-timeline.scenario"),
+         "MTKWimaxSim: scenario " + dir.File("bad-timeline.scenario") +
+             ", line 3: at 1s comes before the line above it (5s); using the built-in scenario"},
         {dir.File("absent.scenario"),
          "MTKWimaxSim: cannot read the scenario file " + dir.File("absent.scenario") + "; using the built-in scenario"},
     };

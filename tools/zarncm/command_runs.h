@@ -17,5 +17,6 @@ void RunDownload(Context& context);    // download.cpp
 void RunEvents(Context& context);      // events.cpp
 void RunSession(Context& context);     // session.cpp
 void RunShell(Context& context);       // shell.cpp
+void RunMonitor(Context& context);     // monitor.cpp
 
 }  // namespace zarncm

@@ -48,13 +48,25 @@ const std::vector<Command>& Commands() {
          "OPERATOR once subscribed and disconnects before leaving.  With --json each event is one\n"
          "JSON line.",
          RunEvents},
-        {"session", "session [--operator NAME] [--hold SECONDS] [--timeout SECONDS]", "a whole session, step by step",
+        {"session", "session [--operator NAME] [--hold SECONDS] [--timeout SECONDS] [--scenario NAME]",
+         "a whole session, step by step",
          "Runs a connection manager's session and prints each step: initialise, open the API,\n"
          "subscribe to events, list and open the device, switch the radio on, scan, connect to\n"
          "the strongest base station of an operator (--operator, else the operator of the\n"
          "strongest station in range), read the link status after --hold seconds (1), disconnect,\n"
-         "close and release.",
+         "close and release.  --scenario has the simulated modem play a demonstration scenario\n"
+         "(drive-by, unplug, flaky-modem) or a scenario file.",
          RunSession},
+        {"monitor", "monitor [--for SECONDS] [--connect OPERATOR] [--timeout SECONDS] [--scenario NAME]",
+         "a live view of the device and its link",
+         "Shows the device status, the serving station and operator, signal and CINR now and over\n"
+         "the last minute, modulation, traffic rates, the stations in range and the events as they\n"
+         "arrive, redrawn once a second on a terminal, until interrupted (Ctrl-C) or for --for\n"
+         "SECONDS.  Not on a terminal it prints a line a second (with --json a JSON line) and each\n"
+         "event as it arrives.  --connect connects to OPERATOR first and disconnects at the end;\n"
+         "--scenario has the simulated modem play a demonstration scenario (drive-by, unplug,\n"
+         "flaky-modem) or a scenario file.",
+         RunMonitor},
         {"shell", "shell", "an interactive prompt for these commands",
          "Reads commands from the input, one a line, and runs them on one adapter that stays\n"
          "loaded; events are printed as they arrive.  \"help\" lists the commands, \"quit\" leaves.",

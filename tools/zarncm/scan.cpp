@@ -11,10 +11,6 @@
 
 namespace zarncm {
 
-namespace {
-
-// Table cells of fixed width, so that a table keeps its layout from one scan
-// to the next while the signals move: -123 .. -40 dBm, -10 .. 53 dB.
 std::string SignalCell(uint8_t rssiCode) {
     int dbm = RssiDbm(rssiCode);
     char number[8];
@@ -27,6 +23,8 @@ std::string CinrCell(uint8_t cinrCode) {
     std::snprintf(number, sizeof number, "%3d", CinrDb(cinrCode));
     return std::string(number) + " dB";
 }
+
+namespace {
 
 void NetworkJson(Json& json, const Network& network) {
     const ZarnNetworkListEntry& e = network.entry;

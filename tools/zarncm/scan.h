@@ -40,6 +40,11 @@ Scan ScanInRange(Context& context);
 // Operators are told apart by the first three BSID bytes.
 size_t OperatorCount(const std::vector<Network>& networks);
 
+// Table cells of fixed width, so that a table keeps its layout from one scan
+// to the next while the signals move: -123 .. -40 dBm, -10 .. 53 dB.
+std::string SignalCell(uint8_t rssiCode);  // " -58 dBm [#####]"
+std::string CinrCell(uint8_t cinrCode);    // " 24 dB"
+
 // The scan as a table with a heading and notes.
 std::vector<std::string> NetworkLines(const Scan& scan);
 // "networks" and "operators" members of an open object.

@@ -10,6 +10,7 @@
 #include "events.h"
 #include "info.h"
 #include "scan.h"
+#include "scenario_choice.h"
 #include "status.h"
 #include "steps.h"
 
@@ -182,7 +183,8 @@ void ThrowIfIncomplete(const Steps& steps) {
 }  // namespace
 
 void RunSession(Context& context) {
-    CommandArgs args = ParseArgs(context, "session", {"--operator", "--hold", "--timeout"}, 0, 0);
+    CommandArgs args = ParseArgs(context, "session", {"--operator", "--hold", "--timeout", "--scenario"}, 0, 0);
+    ChooseScenario(context, args);
     SessionOptions options;
     options.hold = Seconds(args, "--hold", 1);
     options.timeout = Seconds(args, "--timeout", 10);

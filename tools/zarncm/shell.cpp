@@ -83,8 +83,10 @@ void RunShellCommand(Context& context, const Command& command, const std::vector
     } catch (const Failure& failure) {
         ErrorLine("zarncm: " + words[0] + ": " + failure.what());
     }
-    // These two put their own listener in place and take it away.
-    if (std::strcmp(command.name, "session") == 0 || std::strcmp(command.name, "events") == 0) PrintEventsAsTheyArrive();
+    // These put their own listener in place and take it away.
+    for (const char* own : {"session", "events", "monitor"}) {
+        if (std::strcmp(command.name, own) == 0) PrintEventsAsTheyArrive();
+    }
 }
 
 // Carries out one line; returns false for a line that leaves the shell.
