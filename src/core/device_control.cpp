@@ -13,6 +13,22 @@
 
 using namespace zarn;
 
+namespace zarn {
+
+uint32_t HostDeviceStatus(uint32_t vendorState) {
+    switch (static_cast<int32_t>(vendorState)) {
+        case DEVICE_STATE_ERROR: return ZARNWIMAX_DEVICE_STATUS_ERROR;
+        case DEVICE_STATE_RADIO_OFF: return ZARNWIMAX_DEVICE_STATUS_RADIO_OFF;
+        case DEVICE_STATE_READY: return ZARNWIMAX_DEVICE_STATUS_READY;
+        case DEVICE_STATE_CONNECTING: return ZARNWIMAX_DEVICE_STATUS_CONNECTING;
+        case DEVICE_STATE_DISCONNECTING: return ZARNWIMAX_DEVICE_STATUS_DISCONNECTING;
+        case DEVICE_STATE_CONNECTED: return ZARNWIMAX_DEVICE_STATUS_CONNECTED;
+        default: return ZARNWIMAX_DEVICE_STATUS_NOT_READY;
+    }
+}
+
+}  // namespace zarn
+
 namespace {
 
 // A host array larger than this is only filled this far; it keeps the vendor
@@ -107,18 +123,3 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDeviceStatus(ZarnDeviceID* dev
     return result;
 }
 
-namespace zarn {
-
-uint32_t HostDeviceStatus(uint32_t vendorState) {
-    switch (static_cast<int32_t>(vendorState)) {
-        case DEVICE_STATE_ERROR: return ZARNWIMAX_DEVICE_STATUS_ERROR;
-        case DEVICE_STATE_RADIO_OFF: return ZARNWIMAX_DEVICE_STATUS_RADIO_OFF;
-        case DEVICE_STATE_READY: return ZARNWIMAX_DEVICE_STATUS_READY;
-        case DEVICE_STATE_CONNECTING: return ZARNWIMAX_DEVICE_STATUS_CONNECTING;
-        case DEVICE_STATE_DISCONNECTING: return ZARNWIMAX_DEVICE_STATUS_DISCONNECTING;
-        case DEVICE_STATE_CONNECTED: return ZARNWIMAX_DEVICE_STATUS_CONNECTED;
-        default: return ZARNWIMAX_DEVICE_STATUS_NOT_READY;
-    }
-}
-
-}  // namespace zarn

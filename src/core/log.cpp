@@ -26,9 +26,6 @@ size_t WritePrefix(Ch* buffer, size_t room, const Ch* format, uint32_t level) {
 // The line buffers are not cleared: the prefix and the message are written
 // with their terminator, and nothing after it is read or delivered.
 void WriteLineW(uint32_t level, const ZarnWChar* format, ...) {
-    // The mask may have changed since the caller tested it; this is the
-    // reading the line goes by.
-    if (!LogLevelOn(level)) return;
     ZarnWChar line[kLogLineRoom];
     size_t prefix = WritePrefix(line, kLogLineRoom, u"[ZarnWiMaxForMTK]<%d:%d>[%06d][%02d %02d:%02d:%02d %03d] ", level);
     va_list args;
@@ -39,7 +36,6 @@ void WriteLineW(uint32_t level, const ZarnWChar* format, ...) {
 }
 
 void WriteLineA(uint32_t level, const char* format, ...) {
-    if (!LogLevelOn(level)) return;
     char line[kLogLineRoom];
     size_t prefix = WritePrefix(line, kLogLineRoom, "ZarnWiMaxForMTK<%d:%d>[%06d][%02d %02d:%02d:%02d %03d] ", level);
     va_list args;

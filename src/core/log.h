@@ -46,11 +46,9 @@ inline void WriteLogA(uint32_t level, const char* format, Args... args) {
 class CLogFunction {
 public:
     explicit CLogFunction(const ZarnWChar* tag) : tag_(tag) {
-        if (LogLevelOn(LOG_LEVEL_TRACE)) WriteLineW(LOG_LEVEL_TRACE, u"Enter function [%s].\r\n", tag_);
+        WriteLogW(LOG_LEVEL_TRACE, u"Enter function [%s].\r\n", tag_);
     }
-    virtual ~CLogFunction() {
-        if (LogLevelOn(LOG_LEVEL_TRACE)) WriteLineW(LOG_LEVEL_TRACE, u"Leave function [%s].\r\n", tag_);
-    }
+    virtual ~CLogFunction() { WriteLogW(LOG_LEVEL_TRACE, u"Leave function [%s].\r\n", tag_); }
     CLogFunction(const CLogFunction&) = delete;
     CLogFunction& operator=(const CLogFunction&) = delete;
 

@@ -8,15 +8,9 @@
 
 #include "host_script.h"
 #include "json.h"
-#include "tool_run.h"
+#include "zarncm_run.h"
 
 namespace {
-
-#if defined(_WIN32)
-const char kZarncm[] = "zarncm.exe";
-#else
-const char kZarncm[] = "zarncm";
-#endif
 
 // The built-in stations without drift, so that two live sessions see the
 // same levels.
@@ -26,10 +20,6 @@ const char kSteadyScenario[] =
     "station 3C-A1-0F-00-10-02 rssi=-71 cinr=15 frequency=2603000 preamble=12 txpower=21\n"
     "station 6E-52-D4-01-00-11 rssi=-64 cinr=19 frequency=2496000 preamble=2  txpower=22\n"
     "station 9B-07-E2-00-00-31 rssi=-67 cinr=17 frequency=2655000 preamble=18 txpower=22\n";
-
-std::string Show(const ToolRun& run) {
-    return "exit " + std::to_string(run.exitCode) + "\n--- stdout\n" + run.out + "--- stderr\n" + run.err;
-}
 
 class TraceToolTest : public ::testing::Test {
 protected:
@@ -42,7 +32,7 @@ protected:
         ToolOptions options;
         environment.push_back({"ZARN_SIM_SCENARIO", scenario_.File("steady.scenario")});
         options.environment = environment;
-        return RunTool(hostkit::JoinPath(hostkit::ProgramDirectory(), kZarncm), args, options);
+        return ::Zarncm(args, options);
     }
     void SetUp() override { scenario_.Write("steady.scenario", kSteadyScenario); }
 
