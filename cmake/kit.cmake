@@ -1,18 +1,27 @@
 # The release kit for host integrators: version resources, the shipped
 # binaries stripped with their debug information beside them, and the install
-# components
+# components, the parts of the kit (scripts/package.sh makes an archive of
+# each):
 #
-#   adapter    the adapter, the support library, a sample MTKSdkConfig.ini,
-#              the public header, the export definition file and the import
-#              library (win32), the guide to using the adapter in a host;
-#   simulator  the simulated modem (MTKWimaxSDK), zarncm and its guide with
-#              the scenario format;
+#   adapter    bin/, include/, lib/, doc/: the adapter, the support library
+#              and a sample MTKSdkConfig.ini in bin/ (exactly what goes beside
+#              a host, and nothing that answers as a modem), the public
+#              header, the export definition file and the import library
+#              (win32), the guide to using the adapter in a host;
+#   simulator  simulator/bin/, simulator/doc/: zarncm with the simulated modem
+#              (named as the vendor SDK, MTKWimaxSDK), copies of the adapter,
+#              the support library and the sample MTKSdkConfig.ini beside
+#              them, so that zarncm runs from there on its own; the guide to
+#              zarncm with the scenario format;
 #   symbols    the debug information of every shipped binary, one file
-#              <binary>.debug beside it, found through the binary's debug link.
+#              <binary>.debug beside each copy of it, found through the
+#              binary's debug link.
 #
-# Every shipped binary goes to bin/, as the adapter loads the vendor SDK and
-# reads its configuration file from its own directory, and zarncm loads the
-# adapter from its own.  Test programs are not installed.
+# A part that carries a vendor SDK of its own (a simulated or recording one)
+# lives in its own folder <part>/bin/ with copies of the adapter beside it, as
+# the adapter loads the vendor SDK and reads its configuration file from its
+# own directory, and zarncm loads the adapter from its own.  bin/ at the top
+# is the adapter's alone.  Test programs are not installed.
 #
 #   cmake --install build/win32 --prefix DIR [--component adapter|simulator|symbols]
 
@@ -63,11 +72,12 @@ endfunction()
 
 # ---- Shipped binaries --------------------------------------------------------------
 # kit/bin/<binary>: the binary stripped, with a debug link to
-# kit/symbols/<binary>.debug, which holds its debug information.  On Linux the
+# kit/symbols/<binary>.debug, which holds its debug information (one binary
+# of each file name).  On Linux the
 # copies keep the build tree's run path, $ORIGIN: the adapter finds zarnlib.so
 # beside itself.
 set(_zarn_kit_outputs)
-function(_zarn_ship target component description)
+function(_zarn_ship target description)
   if(WIN32)
     _zarn_version_resource(${target} "${description}")
   endif()
@@ -84,22 +94,36 @@ function(_zarn_ship target component description)
     DEPENDS ${target}
     COMMENT "Stripping ${name}, its debug information into ${name}.debug"
     VERBATIM)
-  install(PROGRAMS ${stripped} DESTINATION bin COMPONENT ${component})
-  install(FILES ${symbols} DESTINATION bin COMPONENT symbols)
   set(_zarn_kit_outputs ${_zarn_kit_outputs} ${stripped} ${symbols} PARENT_SCOPE)
 endfunction()
 
-_zarn_ship(zarnwimaxformtk adapter "WiMAX device adapter for connection-manager hosts")
-_zarn_ship(zarnlib adapter "Support library of the WiMAX device adapter")
-_zarn_ship(MTKWimaxSDK simulator "Simulated WiMAX modem, standing in for the vendor SDK")
-_zarn_ship(zarncm simulator "Command-line connection manager for the WiMAX device adapter")
+_zarn_ship(zarnwimaxformtk "WiMAX device adapter for connection-manager hosts")
+_zarn_ship(zarnlib "Support library of the WiMAX device adapter")
+_zarn_ship(MTKWimaxSDK "Simulated WiMAX modem, standing in for the vendor SDK")
+_zarn_ship(zarncm "Command-line connection manager for the WiMAX device adapter")
 add_custom_target(zarn_kit ALL DEPENDS ${_zarn_kit_outputs})
+
+# ---- Parts ---------------------------------------------------------------------------
+# A directory a host runs the adapter from, as part of COMPONENT: the
+# stripped adapter, the support library and the sample MTKSdkConfig.ini, with
+# the stripped binaries of the targets given after DESTINATION beside them;
+# the debug file of each binary beside it, as part of symbols.
+function(_zarn_install_host_directory component destination)
+  foreach(target zarnwimaxformtk zarnlib ${ARGN})
+    _zarn_binary_name(${target} name)
+    install(PROGRAMS ${ZARN_KIT_DIR}/bin/${name} DESTINATION ${destination} COMPONENT ${component})
+    install(FILES ${ZARN_KIT_DIR}/symbols/${name}.debug DESTINATION ${destination} COMPONENT symbols)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/tools/zarncm/MTKSdkConfig.ini DESTINATION ${destination} COMPONENT ${component})
+endfunction()
+
+_zarn_install_host_directory(adapter bin)
+_zarn_install_host_directory(simulator simulator/bin MTKWimaxSDK zarncm)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/zarncm.md DESTINATION simulator/doc COMPONENT simulator)
 
 # ---- Host interface --------------------------------------------------------------------
 install(FILES ${PROJECT_SOURCE_DIR}/include/zarnwimax.h DESTINATION include COMPONENT adapter)
-install(FILES ${PROJECT_SOURCE_DIR}/tools/zarncm/MTKSdkConfig.ini DESTINATION bin COMPONENT adapter)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/using-the-adapter.md DESTINATION doc COMPONENT adapter)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/zarncm.md DESTINATION doc COMPONENT simulator)
 if(WIN32)
   # The export table as a host sees it: the linker's definition file without
   # the internal names the exports are bound to.  From it other toolchains

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Makes the release kit of the win32 build:
+# Makes the release kit of the win32 build, one archive for each part:
 #
-#   zarnwimaxformtk-<version>-win32.zip          the adapter and simulator components
-#   zarnwimaxformtk-<version>-win32-symbols.zip  the symbols component: the debug
-#                                                information, one <binary>.debug
-#                                                file beside each binary
+#   zarnwimaxformtk-<version>-win32.zip            the adapter component: bin/ (the
+#                                                  adapter, zarnlib.dll, a sample
+#                                                  MTKSdkConfig.ini), include/,
+#                                                  lib/, doc/
+#   zarnwimaxformtk-<version>-win32-simulator.zip  the simulator component:
+#                                                  simulator/bin/ (zarncm.exe, the
+#                                                  simulated modem, copies of the
+#                                                  adapter's bin/), simulator/doc/
+#   zarnwimaxformtk-<version>-win32-symbols.zip    the symbols component: the debug
+#                                                  information, one <binary>.debug
+#                                                  file beside each binary
 #
 # each with a <zip>.sha256 file beside it, in build/package (or --output DIR).
-# Both unpack into one directory zarnwimaxformtk-<version>-win32/ (bin/,
-# include/, lib/, doc/); unpacked over the kit, the symbols land beside the
+# Each unpacks into the directory zarnwimaxformtk-<version>-win32/, the adapter
+# archive alone, or with the others over it: then the folders are those of
+# `cmake --install` with every component, and the symbols land beside the
 # binaries they belong to.  The archives are reproducible: files in sorted
 # order, no owners or extra fields, every date the commit's
 # (SOURCE_DATE_EPOCH when set).
@@ -73,5 +81,6 @@ pack() {
   echo "$out/$zipfile"
 }
 
-pack "$stage/kit" "$name.zip" adapter simulator
+pack "$stage/adapter" "$name.zip" adapter
+pack "$stage/simulator" "$name-simulator.zip" simulator
 pack "$stage/symbols" "$name-symbols.zip" symbols

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # What `cmake --install` ships, component by component: exactly the kit's
-# files and no test program; shipped binaries stripped, each with a debug
-# link to its .debug file of the symbols component; on win32 no import beyond
-# Windows system DLLs and zarnlib.dll, an export definition file that lists
-# the adapter's exports, and a host that links the import library with the
-# header and runs; on Linux an installed zarncm that runs a session from the
-# install directory.
+# files and no test program; the adapter's bin/ holds nothing that answers as
+# a modem, and simulator/bin/ a simulated modem that does; shipped binaries
+# stripped, each with a debug link to its .debug file of the symbols
+# component; on win32 no import beyond Windows system DLLs and zarnlib.dll, an
+# export definition file that lists the adapter's exports, and a host that
+# links the import library with the header, which finds no modem beside the
+# adapter's bin/ and runs beside the simulator's; on Linux an installed zarncm
+# that runs a session from the install directory.
 #
-#   install_test.sh --build-dir DIR --work DIR --platform win32|native
+#   install_test.sh --source-dir DIR --build-dir DIR --work DIR --platform win32|native
 #                   --objdump TOOL --objcopy TOOL [--cc COMPILER] [--emulator WINE]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -16,6 +18,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 cc="" emulator=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --source-dir) source="$2" ;;
     --build-dir) build="$2" ;;
     --work) work="$2" ;;
     --platform) platform="$2" ;;
@@ -30,28 +33,24 @@ done
 
 if [ "$platform" = win32 ]; then
   dll=.dll exe=.exe
-  binaries="MTKWimaxSDK.dll zarncm.exe zarnlib.dll zarnwimaxformtk.dll"
 else
   dll=.so exe=""
-  binaries="MTKWimaxSDK.so zarncm zarnlib.so zarnwimaxformtk.so"
 fi
+# The binaries of each part, as paths below the install directory.
+adapter_binaries="bin/zarnlib$dll bin/zarnwimaxformtk$dll"
+simulator_binaries="simulator/bin/MTKWimaxSDK$dll simulator/bin/zarncm$exe simulator/bin/zarnlib$dll
+simulator/bin/zarnwimaxformtk$dll"
+sorted() { printf '%s\n' "$@" | LC_ALL=C sort; }
 
 # The files of each component.
-expected_adapter="bin/MTKSdkConfig.ini
-bin/zarnlib$dll
-bin/zarnwimaxformtk$dll
-doc/using-the-adapter.md
-include/zarnwimax.h"
+expected_adapter="$(sorted $adapter_binaries bin/MTKSdkConfig.ini doc/using-the-adapter.md include/zarnwimax.h)"
 if [ "$platform" = win32 ]; then
   expected_adapter="$expected_adapter
 lib/zarnwimaxformtk.def
 lib/zarnwimaxformtk.dll.a"
 fi
-expected_simulator="bin/MTKWimaxSDK$dll
-bin/zarncm$exe
-doc/zarncm.md"
-expected_symbols="$(for b in $binaries; do echo "bin/$b.debug"; done)"
-sorted() { printf '%s\n' "$@" | LC_ALL=C sort; }
+expected_simulator="$(sorted $simulator_binaries simulator/bin/MTKSdkConfig.ini simulator/doc/zarncm.md)"
+expected_symbols="$(for b in $adapter_binaries $simulator_binaries; do echo "$b.debug"; done | LC_ALL=C sort)"
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -75,30 +74,40 @@ all="$work/all"
 install_into "$all"
 expect_files "$all" "all components" "$(sorted $expected_adapter $expected_simulator $expected_symbols)"
 
+# What goes beside a host answers as no modem, installed alone or with the
+# other components; the simulated modem, by the same reading, answers as one:
+# it exports every vendor function.
+expect_no_modem "component adapter" "$work/adapter" "$objdump" "$source"
+expect_no_modem "bin/ of all components" "$all/bin" "$objdump" "$source"
+missing="$(LC_ALL=C comm -23 <(vendor_functions "$source") \
+  <(exported_names "$objdump" "$work/simulator/simulator/bin/MTKWimaxSDK$dll"))"
+[ -z "$missing" ] || fail "the simulated modem of component simulator lacks $(echo $missing)"
+
 # Stripped, and found again through the debug link.
 crc32() { gzip -c <"$1" | tail -c 8 | od -An -tu4 -N4 | tr -d ' '; }
-for b in $binaries; do
-  file="$all/bin/$b"
+for path in $adapter_binaries $simulator_binaries; do
+  file="$all/$path" b="$(basename "$path")" dir="$(dirname "$all/$path")"
   [ -f "$file" ] || continue
   sections="$("$objdump" -h "$file")"
   if grep -q ' \.debug_' <<<"$sections"; then
-    fail "$b still carries debug sections"
+    fail "$path still carries debug sections"
   fi
   if ! grep -q ' \.gnu_debuglink' <<<"$sections"; then
-    fail "$b has no debug link"
+    fail "$path has no debug link"
     continue
   fi
-  "$objcopy" --dump-section ".gnu_debuglink=$work/$b.link" "$file" "$work/$b.copy"
-  name="$(head -c 256 "$work/$b.link" | tr '\000' '\n' | head -1)"
+  link="$work/${path//\//_}.link"
+  "$objcopy" --dump-section ".gnu_debuglink=$link" "$file" "$link.copy"
+  name="$(head -c 256 "$link" | tr '\000' '\n' | head -1)"
   offset=$(( (${#name} + 1 + 3) / 4 * 4 ))
-  link_crc="$(od -An -tu4 -j "$offset" -N4 "$work/$b.link" | tr -d ' ')"
+  link_crc="$(od -An -tu4 -j "$offset" -N4 "$link" | tr -d ' ')"
   if [ "$name" != "$b.debug" ]; then
-    fail "$b links to \"$name\", not to $b.debug"
-  elif [ ! -f "$all/bin/$name" ]; then
-    fail "$b links to $name, which the symbols component lacks"
+    fail "$path links to \"$name\", not to $b.debug"
+  elif [ ! -f "$dir/$name" ]; then
+    fail "$path links to $name, which the symbols component lacks beside it"
   else
-    [ "$link_crc" = "$(crc32 "$all/bin/$name")" ] || fail "$b: the CRC of its debug link does not match $name"
-    debug_sections="$("$objdump" -h "$all/bin/$name")"
+    [ "$link_crc" = "$(crc32 "$dir/$name")" ] || fail "$path: the CRC of its debug link does not match $name"
+    debug_sections="$("$objdump" -h "$dir/$name")"
     grep -q ' \.debug_info' <<<"$debug_sections" || fail "$name holds no debug information"
   fi
 done
@@ -107,14 +116,14 @@ if [ "$platform" = win32 ]; then
   # Imports: Windows system DLLs and the support library only.
   system_dlls="$(printf '%s\n' advapi32.dll gdi32.dll iphlpapi.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll \
     shell32.dll user32.dll version.dll ws2_32.dll)"
-  for b in $binaries; do
-    imports="$("$objdump" -p "$all/bin/$b" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')"
-    echo "$b imports: $(echo $imports)"
-    grep -qx kernel32.dll <<<"$imports" || fail "$b: no import table read (kernel32.dll missing)"
+  for path in $adapter_binaries $simulator_binaries; do
+    imports="$("$objdump" -p "$all/$path" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z')"
+    echo "$path imports: $(echo $imports)"
+    grep -qx kernel32.dll <<<"$imports" || fail "$path: no import table read (kernel32.dll missing)"
     for import in $imports; do
       grep -qxF "$import" <<<"$system_dlls" && continue
-      [ "$import" = zarnlib.dll ] && [ "$b" != zarnlib.dll ] && continue
-      fail "$b imports $import, neither a Windows system DLL nor the support library"
+      [ "$import" = zarnlib.dll ] && [ "$(basename "$path")" != zarnlib.dll ] && continue
+      fail "$path imports $import, neither a Windows system DLL nor the support library"
     done
   done
 
@@ -130,25 +139,38 @@ if [ "$platform" = win32 ]; then
     diff <(echo "$dll_exports") <(echo "$def_exports") | grep '^[<>]' | sed 's/^/    /'
   }
 
-  # A host built from the kit alone: the header and the import library.
+  # A host built from the kit alone: the header and the import library.  In
+  # the adapter's bin/ it finds no vendor SDK, so initialising fails; beside
+  # the simulated modem every step succeeds.
+  host="$work/linked_host.exe"
   if "$cc" -std=c11 -Wall -Wextra -Werror -I"$all/include" "$here/linked_host.c" "$all/lib/zarnwimaxformtk.dll.a" \
-      -o "$all/bin/linked_host.exe" >"$work/linked_host.log" 2>&1; then
-    output="$(cd "$all/bin" && "$emulator" ./linked_host.exe 2>&1 | tr -d '\r')"
-    status=$?
-    echo "$output" | sed 's/^/    /'
-    expect_lines "linked host" "$output" '^ZarnWiMaxSDKQueryInfo +ok' '^ZarnWiMaxSDKInit +ok' '^ZarnWiMaxAPIOpen +ok' \
-      '^ZarnWiMaxAPIGetCurrentDeviceID +ok' '^ZarnWiMaxAPIClose +ok' '^ZarnWiMaxSDKUninit +ok'
-    [ "$status" -eq 0 ] || fail "the linked host exited with $status"
+      -o "$host" >"$work/linked_host.log" 2>&1; then
+    run_linked_host() {  # DIR: runs the host from DIR; sets output and status
+      cp "$host" "$1/linked_host.exe"
+      output="$(cd "$1" && "$emulator" ./linked_host.exe 2>&1 | tr -d '\r')"
+      status=$?
+      rm -f "$1/linked_host.exe"
+      echo "$output" | sed 's/^/    /'
+    }
+    run_linked_host "$all/bin"
+    expect_lines "linked host in bin/" "$output" '^ZarnWiMaxSDKQueryInfo +ok' '^ZarnWiMaxSDKInit +FAILED'
+    [ "$status" -eq 1 ] || fail "the linked host in bin/ exited with $status, not 1 for the failed initialisation"
+    run_linked_host "$all/simulator/bin"
+    expect_lines "linked host in simulator/bin/" "$output" '^ZarnWiMaxSDKQueryInfo +ok' '^ZarnWiMaxSDKInit +ok' \
+      '^ZarnWiMaxAPIOpen +ok' '^ZarnWiMaxAPIGetCurrentDeviceID +ok' '^ZarnWiMaxAPIClose +ok' '^ZarnWiMaxSDKUninit +ok'
+    [ "$status" -eq 0 ] || fail "the linked host in simulator/bin/ exited with $status"
   else
     fail "a host does not build from the kit's header and import library:"
     sed 's/^/    /' "$work/linked_host.log"
   fi
 else
   # The adapter finds zarnlib.so beside itself.
-  runpath="$("$objdump" -p "$all/bin/zarnwimaxformtk.so" | sed -n 's/^[[:space:]]*\(RUNPATH\|RPATH\)[[:space:]]*//p')"
-  [ "$runpath" = '$ORIGIN' ] || fail "zarnwimaxformtk.so searches \"$runpath\" for zarnlib.so, not \$ORIGIN"
+  for path in bin/zarnwimaxformtk.so simulator/bin/zarnwimaxformtk.so; do
+    runpath="$("$objdump" -p "$all/$path" | sed -n 's/^[[:space:]]*\(RUNPATH\|RPATH\)[[:space:]]*//p')"
+    [ "$runpath" = '$ORIGIN' ] || fail "$path searches \"$runpath\" for zarnlib.so, not \$ORIGIN"
+  done
   # The installed tree works on its own.
-  output="$(cd "$work" && env -u ZARN_SIM_SCENARIO -u ZARN_DEBUG_OUTPUT_FD "$all/bin/zarncm" session 2>&1)"
+  output="$(cd "$work" && env -u ZARN_SIM_SCENARIO -u ZARN_DEBUG_OUTPUT_FD "$all/simulator/bin/zarncm" session 2>&1)"
   status=$?
   [ "$status" -eq 0 ] || { fail "the installed zarncm session exited with $status:"; echo "$output" | sed 's/^/    /'; }
   expect_lines "installed zarncm session" "$output" '^ *1\. Initialise the adapter \.+ ok' '^Session complete\.$'

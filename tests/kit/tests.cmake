@@ -6,12 +6,12 @@ set(_kit_dir ${CMAKE_CURRENT_LIST_DIR})
 set(_kit_work ${CMAKE_BINARY_DIR}/kit-test)
 
 if(WIN32)
-  add_test(NAME kit_install COMMAND bash ${_kit_dir}/install_test.sh
+  add_test(NAME kit_install COMMAND bash ${_kit_dir}/install_test.sh --source-dir ${PROJECT_SOURCE_DIR}
     --build-dir ${CMAKE_BINARY_DIR} --work ${_kit_work}/install --platform win32
     --objdump ${CMAKE_OBJDUMP} --objcopy ${CMAKE_OBJCOPY} --cc ${CMAKE_C_COMPILER} --emulator ${ZARN_WINE})
   add_test(NAME kit_package COMMAND bash ${_kit_dir}/package_test.sh
     --source-dir ${PROJECT_SOURCE_DIR} --build-dir ${CMAKE_BINARY_DIR} --work ${_kit_work}/package
-    --emulator ${ZARN_WINE})
+    --objdump ${CMAKE_OBJDUMP} --emulator ${ZARN_WINE})
   add_test(NAME minimal_host COMMAND bash ${_kit_dir}/example_test.sh $<TARGET_FILE:minimal_host> ${ZARN_WINE})
 
   # The version resources of the shipped (stripped) binaries, read back under
@@ -30,7 +30,7 @@ if(WIN32)
   set_tests_properties(kit_install kit_package minimal_host kit_version_resources kit_version_resources_other_version
     PROPERTIES FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK dbwin ENVIRONMENT "${ZARN_TEST_ENVIRONMENT}")
 else()
-  add_test(NAME kit_install COMMAND bash ${_kit_dir}/install_test.sh
+  add_test(NAME kit_install COMMAND bash ${_kit_dir}/install_test.sh --source-dir ${PROJECT_SOURCE_DIR}
     --build-dir ${CMAKE_BINARY_DIR} --work ${_kit_work}/install --platform native
     --objdump ${CMAKE_OBJDUMP} --objcopy ${CMAKE_OBJCOPY})
   add_test(NAME minimal_host COMMAND bash ${_kit_dir}/example_test.sh $<TARGET_FILE:minimal_host>)
