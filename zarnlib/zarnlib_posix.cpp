@@ -18,17 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "zarnlib_text.h"
 #include "utf.h"
 #include "zarnlib_api.h"
-
-namespace zarnlib {
-
-std::u16string ToUtf16(const std::string& text) { return zarn::utf::ToUtf16(text.data(), text.size()); }
-
-}  // namespace zarnlib
-
-using zarnlib::ToUtf16;
 
 namespace {
 
@@ -150,7 +141,9 @@ ZARNLIB_API int zarn_lib_close(void* handle) {
 // The path is the one the module was loaded from, absolute: a module
 // loaded by a relative name is looked up in the kernel's record of its
 // mapping, never resolved against the current directory, which the host may
-// have changed since.
+// have changed since.  A path that is not well-formed UTF-8 has no name to
+// give (a substitute character in place of a byte would name another
+// directory): the name is then empty, as for an address inside no module.
 ZARNLIB_API int zarn_get_modulefilename(void* module, ZarnWChar* buffer, int size) {
     if (!buffer || size <= 0) return 0;
     buffer[0] = 0;
@@ -166,7 +159,8 @@ ZARNLIB_API int zarn_get_modulefilename(void* module, ZarnWChar* buffer, int siz
         ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
         if (n > 0) path.assign(self, static_cast<size_t>(n));
     }
-    std::u16string wide = ToUtf16(path);
+    std::u16string wide;
+    if (!zarn::utf::ToUtf16Exact(path.data(), path.size(), wide)) return 0;
     size_t n = wide.size() < static_cast<size_t>(size) ? wide.size() : static_cast<size_t>(size) - 1;
     std::memcpy(buffer, wide.data(), n * sizeof(ZarnWChar));
     buffer[n] = 0;

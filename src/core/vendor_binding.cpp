@@ -87,16 +87,18 @@ bool CreateZarnCommonWOWForMTK() {
     const ZarnWChar format[] = {u'%', u's', platform::kPathSeparator, u'%', u's', 0};
     Format(libraryPath, kLibraryPathRoom, format, modulePath, platform::kVendorLibraryName);
 
-    // A path whose whole narrow form does not fit the 256-byte buffer is a
-    // load failure, never a cut path: the conversion would stop before the
-    // character that crosses the limit, and the shorter path could name
-    // another file.
+    // The library is opened only by a narrow path that names exactly this
+    // one.  A path whose whole narrow form does not fit the 256-byte buffer
+    // is a load failure, never a cut path, and so is one with a character
+    // the narrow form cannot hold, never a substituted path: the shorter
+    // path, or one with a default character or a look-alike (a letter, a
+    // separator) in its place, could name another file, in a sibling
+    // directory or below one.
     char narrowPath[kNarrowPathRoom] = {};
-    size_t narrowLength = platform::LocaleLength(libraryPath);
-    bool fits = !moduleNameCut && narrowLength != static_cast<size_t>(-1) && narrowLength < kNarrowPathRoom;
-    if (fits) fits = platform::WideToLocale(narrowPath, libraryPath, kNarrowPathRoom) == narrowLength;
+    bool exact =
+        !moduleNameCut && platform::NarrowPath(libraryPath, Length(libraryPath), narrowPath, kNarrowPathRoom);
     void* library = nullptr;
-    if (fits) zarn_lib_open(narrowPath, 0, &library);
+    if (exact) zarn_lib_open(narrowPath, 0, &library);
     if (!library) {
         WriteLogW(LOG_LEVEL_ERROR, u"CreateZarnCommonWOWForMTK load lib %s failed.\r\n", libraryPath);
         return false;

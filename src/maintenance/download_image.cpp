@@ -15,19 +15,21 @@ namespace {
 constexpr size_t kCustomDataPathRoom = 256;
 constexpr size_t kDownloadPathRoom = 260;
 
-// The type 1 path: the path in the system's ANSI code page at the start of a
-// zero-filled custom-data block.  A path whose narrow form does not fit is
-// refused before the vendor is called, never cut; like a path without its
-// terminator, it is refused before the first step line is written, so a
-// refused path never shows as an attempted write.
+// Both paths are handed on in their exact narrow form (platform::NarrowPath,
+// the system's ANSI code page): a path whose narrow form does not fit, or
+// that holds a character the code page lacks, is refused before the vendor
+// is called, never cut or given with a default character or a look-alike in
+// its place, which could name another file.
+
+// The type 1 path: the narrow path at the start of a zero-filled custom-data
+// block.  Like a path without its terminator, a refused path is refused
+// before the first step line is written, so it never shows as an attempted
+// write.
 ZarnResult WriteImagePathAsCustomData(const ZarnWChar* path, size_t length) {
     static_assert(kCustomDataPathRoom <= CUSTOM_DATA_SIZE, "the path lies inside the block");
     uint8_t block[CUSTOM_DATA_SIZE] = {};
-    // The conversion fails, rather than cuts, when the whole path does not
-    // fit its room.
-    int converted = platform::WideToAnsi(path, static_cast<int>(length), reinterpret_cast<char*>(block),
-                                         static_cast<int>(kCustomDataPathRoom - 1));
-    if (length > 0 && converted <= 0) return ZARNWIMAX_ERR_INVALID_PARAM;
+    if (!platform::NarrowPath(path, length, reinterpret_cast<char*>(block), kCustomDataPathRoom))
+        return ZARNWIMAX_ERR_INVALID_PARAM;
     // Kept as log readers and hosts know it: no line breaks, and a leading blank in the path line.
     WriteLogW(LOG_LEVEL_DETAIL, u"Enter write custom data mtkwimax");
     WriteLogW(LOG_LEVEL_DETAIL, u" ZarnWiMaxCmdDownloadImage - imagePath = %s", path);
@@ -36,14 +38,10 @@ ZarnResult WriteImagePathAsCustomData(const ZarnWChar* path, size_t length) {
     return TranslateVendorResult(vendorResult);
 }
 
-// The type 14 path: the path under the standard library's locale.  A path
-// that does not convert, or whose whole narrow form leaves no room for the
-// terminator, is refused rather than cut.
-ZarnResult DownloadImageFile(const ZarnWChar* path) {
-    size_t narrowLength = platform::LocaleLength(path);
-    if (narrowLength == static_cast<size_t>(-1) || narrowLength >= kDownloadPathRoom) return ZARNWIMAX_ERR_INVALID_PARAM;
+// The type 14 path: the narrow path with its terminator in 260 bytes.
+ZarnResult DownloadImageFile(const ZarnWChar* path, size_t length) {
     char narrow[kDownloadPathRoom] = {};
-    if (platform::WideToLocale(narrow, path, sizeof narrow) != narrowLength) return ZARNWIMAX_ERR_INVALID_PARAM;
+    if (!platform::NarrowPath(path, length, narrow, sizeof narrow)) return ZARNWIMAX_ERR_INVALID_PARAM;
     return TranslateVendorResult(vendor::DownloadImage(narrow));
 }
 
@@ -62,7 +60,8 @@ ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxCmdDownloadImage(ZarnDeviceID* de
     // A path without its terminator inside the record is refused.
     size_t length = BoundedLength(info->imagePath, ZARNWIMAX_IMAGE_PATH_MAX);
     if (length == ZARNWIMAX_IMAGE_PATH_MAX) return ZARNWIMAX_ERR_INVALID_PARAM;
-    return customData ? WriteImagePathAsCustomData(info->imagePath, length) : DownloadImageFile(info->imagePath);
+    return customData ? WriteImagePathAsCustomData(info->imagePath, length)
+                      : DownloadImageFile(info->imagePath, length);
 }
 
 ZARN_EXPORT ZarnResult ZARNWIMAX_CALL ZarnWiMaxGetDownloadProgress(ZarnDeviceID* device,

@@ -51,12 +51,19 @@ int WideToAnsi(const ZarnWChar* text, int length, char* out, int room);
 // return the count converted or (size_t)-1.
 size_t LocaleToWide(ZarnWChar* out, const char* text, size_t room);
 size_t WideToLocale(char* out, const ZarnWChar* text, size_t room);
-// The byte length of the whole narrow form of `text` under the current
-// locale, without its terminator (wcstombs(NULL, text, 0)), or (size_t)-1
-// when a character has no narrow form.  WideToLocale stops before a
-// character that would pass its limit, so only this length tells whether a
-// text fits whole.
-size_t LocaleLength(const ZarnWChar* text);
+
+// The narrow form of a path that is to be opened: the form which the
+// system's narrow file functions read back as exactly this path (on Windows
+// the ANSI code page; on Linux UTF-8, the encoding in which the support
+// library gives module names).  Writes the whole form of text[0..length)
+// and its terminator into out[0..room) and returns true.  Returns false,
+// with out[0..room) cleared, when the form and its terminator do not fit, or
+// when a character has no exact form: a character the code page lacks,
+// which a conversion would replace by a default character or by a
+// look-alike (a fullwidth letter by its ASCII letter, a division slash by a
+// separator), or an unpaired surrogate.  Such a path, cut or substituted,
+// could name another file.
+bool NarrowPath(const ZarnWChar* text, size_t length, char* out, size_t room);
 
 // Sets the standard library's locale, all categories, to the user's default.
 void SetUserDefaultLocale();

@@ -136,13 +136,8 @@ size_t LocaleToWide(ZarnWChar* out, const char* text, size_t room) {
     return written;
 }
 
-namespace {
-
-// The narrow form of `text` under the current locale: written into out
-// (stopping before a character that would pass `room`) or, with a null out,
-// only measured whole.  Returns the bytes written or measured, or (size_t)-1
-// when a character has no narrow form.
-size_t ConvertToLocale(char* out, const ZarnWChar* text, size_t room) {
+// Stops before a character that would pass `room`.
+size_t WideToLocale(char* out, const ZarnWChar* text, size_t room) {
     std::mbstate_t state{};
     size_t written = 0;
     size_t length = WideLength(text);
@@ -150,21 +145,25 @@ size_t ConvertToLocale(char* out, const ZarnWChar* text, size_t room) {
         char bytes[MB_LEN_MAX];
         size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(utf::NextUtf16(text, length, i)), &state);
         if (n == static_cast<size_t>(-1)) return n;
-        if (out) {
-            if (written + n > room) return written;
-            std::memcpy(out + written, bytes, n);
-        }
+        if (written + n > room) return written;
+        std::memcpy(out + written, bytes, n);
         written += n;
     }
-    if (out && written < room) out[written] = 0;
+    if (written < room) out[written] = 0;
     return written;
 }
 
-}  // namespace
-
-size_t WideToLocale(char* out, const ZarnWChar* text, size_t room) { return ConvertToLocale(out, text, room); }
-
-size_t LocaleLength(const ZarnWChar* text) { return ConvertToLocale(nullptr, text, 0); }
+bool NarrowPath(const ZarnWChar* text, size_t length, char* out, size_t room) {
+    std::string utf8;
+    bool exact = room > 0 && utf::ToUtf8Exact(text, length, utf8) && utf8.size() < room;
+    if (!exact) {
+        if (room > 0) std::memset(out, 0, room);
+        return false;
+    }
+    std::memcpy(out, utf8.data(), utf8.size());
+    out[utf8.size()] = 0;
+    return true;
+}
 
 void SetUserDefaultLocale() { std::setlocale(LC_ALL, ""); }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace zarn::platform {
@@ -58,8 +59,35 @@ size_t WideToLocale(char* out, const ZarnWChar* text, size_t room) {
     return std::wcstombs(out, reinterpret_cast<const wchar_t*>(text), room);
 }
 
-size_t LocaleLength(const ZarnWChar* text) {
-    return std::wcstombs(nullptr, reinterpret_cast<const wchar_t*>(text), 0);
+// Converted, then read back as the narrow file functions read it, and
+// compared with the original: a round trip that holds whatever the code
+// page (the flags that refuse best-fit characters are not allowed with a
+// UTF-8 code page).  Each unit of an exact form takes at least one byte, so
+// a text with no fewer units than the room cannot fit.
+bool NarrowPath(const ZarnWChar* text, size_t length, char* out, size_t room) {
+    constexpr size_t kReadBackRoom = 1024;
+    if (room == 0) return false;
+    const wchar_t* wide = reinterpret_cast<const wchar_t*>(text);
+    bool exact = length < room && length <= kReadBackRoom;
+    int narrowLength = 0;
+    if (exact && length > 0) {
+        narrowLength = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(length), out,
+                                             static_cast<int>(room - 1), nullptr, nullptr);
+        exact = narrowLength > 0;
+    }
+    if (exact && length > 0) {
+        wchar_t readBack[kReadBackRoom];
+        int readBackLength = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, out, narrowLength, readBack,
+                                                   static_cast<int>(kReadBackRoom));
+        exact = readBackLength == static_cast<int>(length) &&
+                std::memcmp(readBack, wide, length * sizeof(wchar_t)) == 0;
+    }
+    if (!exact) {
+        std::memset(out, 0, room);
+        return false;
+    }
+    out[narrowLength] = 0;
+    return true;
 }
 
 void SetUserDefaultLocale() { std::setlocale(LC_ALL, ""); }

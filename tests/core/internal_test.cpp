@@ -2,12 +2,14 @@
 // the platform delivers a line, and allocation failures.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include <gtest/gtest.h>
 
 #include "adapter_test.h"
 #include "format.h"
+#include "look_alike_paths.h"
 #include "log.h"
 #include "memory.h"
 #include "module_probe.h"
@@ -201,6 +203,43 @@ TEST_F(InternalTest, UnknownModuleNameFindsNeitherLibraryNorConfiguration) {
     zarn::State().moduleHandle = ownModule;
     std::filesystem::current_path(saved);
     EXPECT_FALSE(hostkit::Library::IsLoaded(cwd.File(hostkit::kVendorFile)));
+}
+
+// A module in a directory whose name has no exact narrow form, with a
+// configuration file beside it and another planted where a substituted path
+// leads, which is also the current directory: the planted one is never read,
+// neither by the substituted path nor by the bare file name.  The file beside
+// is read when the support library gives the module's name (exactly, in wide
+// characters); without a name, none is.
+TEST_F(InternalTest, ConfigurationIsNeverReadFromALookAlikeDirectory) {
+    const std::string probeName = std::string("probe") + (hostkit::kPathSeparator == '\\' ? ".dll" : ".so");
+    for (const LookAlikeDirectory& c : LookAlikeDirectories()) {
+        SCOPED_TRACE(c.what);
+        if (!c.plantable) continue;
+        TempDir base;
+        const std::filesystem::path directory = std::filesystem::u8path(hostkit::JoinPath(base.Path(), c.name));
+        const std::filesystem::path planted = std::filesystem::u8path(hostkit::JoinPath(base.Path(), c.lookAlike));
+        std::filesystem::create_directories(directory);
+        std::filesystem::create_directories(planted);
+        std::ofstream(directory / "MTKSdkConfig.ini") << "[NAPIDList]\n001a2b=Beside Net\n";
+        std::ofstream(planted / "MTKSdkConfig.ini") << "[NAPIDList]\n001a2b=Planted Net\n";
+        std::filesystem::copy_file(std::filesystem::u8path(hostkit::JoinPath(hostkit::ProgramDirectory(),
+                                                                             hostkit::kSupportLibraryFile)),
+                                   directory / probeName);
+        ModuleProbe probe(hostkit::JoinPath(hostkit::JoinPath(base.Path(), c.name), probeName));
+        ASSERT_NE(probe.Handle(), nullptr);
+
+        const std::filesystem::path saved = std::filesystem::current_path();
+        std::filesystem::current_path(planted);
+        void* ownModule = zarn::State().moduleHandle;
+        zarn::State().moduleHandle = probe.Handle();
+        ZarnWChar name[64] = {};
+        bool found = zarn::QueryNspNameFromFile(u"001a2b", name, 64);
+        zarn::State().moduleHandle = ownModule;
+        std::filesystem::current_path(saved);
+        EXPECT_EQ(hostkit::Utf8(name), c.nameGiven ? "Beside Net" : "");
+        EXPECT_EQ(found, c.nameGiven);
+    }
 }
 
 }  // namespace

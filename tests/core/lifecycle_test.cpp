@@ -4,8 +4,14 @@
 
 #include <clocale>
 #include <filesystem>
+#include <fstream>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "adapter_test.h"
+#include "look_alike_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -27,6 +33,26 @@ void CopyInto(const std::string& fromDirectory, const std::string& name, const s
     std::error_code error;
     fs::copy_file(fs::u8path(hostkit::JoinPath(fromDirectory, name)), fs::u8path(to), error);
     ASSERT_FALSE(error) << to << ": " << error.message();
+}
+
+// Makes `directory` (UTF-8 on Windows, through the wide file functions) and
+// copies the adapter, the support library and the simulator into it.
+void StageIn(const std::string& directory) {
+    std::error_code error;
+    fs::create_directories(fs::u8path(directory), error);
+    ASSERT_FALSE(error) << directory << ": " << error.message();
+    for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, hostkit::kVendorFile}) {
+        ASSERT_NO_FATAL_FAILURE(CopyInto(hostkit::ProgramDirectory(), file, hostkit::JoinPath(directory, file)));
+    }
+}
+
+// Whether `log` holds the load-failure line, whatever path it names.
+bool HasLoadFailureLine(const std::vector<std::string>& log) {
+    for (const std::string& line : log) {
+        if (line.rfind("CreateZarnCommonWOWForMTK load lib ", 0) == 0 && line.find(" failed.\r\n") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 TEST_F(LifecycleTest, QueryInfoWorksBeforeInitAndKeepsStructureSize) {
@@ -152,16 +178,8 @@ TEST_F(LifecycleTest, VendorPathWhoseNarrowFormDoesNotFitIsALoadFailure) {
     std::string cyrillic;
     for (int i = 0; i < 40; ++i) cyrillic += "\xD0\x96";  // U+0416
     std::string deep = base.Path();
-    for (int level = 0; level < 4; ++level) {
-        deep = hostkit::JoinPath(deep, cyrillic);
-        std::filesystem::create_directories(std::filesystem::u8path(deep));
-    }
-    for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, hostkit::kVendorFile}) {
-        std::error_code error;
-        std::filesystem::copy_file(std::filesystem::u8path(hostkit::JoinPath(BinDir(), file)),
-                                   std::filesystem::u8path(hostkit::JoinPath(deep, file)), error);
-        ASSERT_FALSE(error) << error.message();
-    }
+    for (int level = 0; level < 4; ++level) deep = hostkit::JoinPath(deep, cyrillic);
+    ASSERT_NO_FATAL_FAILURE(StageIn(deep));
     Unload();
     hostkit::Library adapter;
     ASSERT_TRUE(adapter.Open(hostkit::JoinPath(deep, hostkit::kAdapterFile))) << adapter.Error();
@@ -170,14 +188,71 @@ TEST_F(LifecycleTest, VendorPathWhoseNarrowFormDoesNotFitIsALoadFailure) {
     Log();
     EXPECT_EQ(init(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
     std::vector<std::string> log = LogMessages();
-    bool loadFailed = false;
-    for (const std::string& line : log) {
-        loadFailed = loadFailed || (line.rfind("CreateZarnCommonWOWForMTK load lib ", 0) == 0 &&
-                                    line.find(" failed.\r\n") != std::string::npos);
-    }
-    EXPECT_TRUE(loadFailed) << Joined(log);
+    EXPECT_TRUE(HasLoadFailureLine(log)) << Joined(log);
     EXPECT_FALSE(hostkit::Library::IsLoaded(hostkit::JoinPath(deep, hostkit::kVendorFile)));
     uninit();
+}
+
+#if defined(_WIN32)
+// The directory a conversion that substitutes (the ANSI code page, best fit
+// and default character allowed) names in place of `name`: the premise of
+// each row of LookAlikeDirectories on this code page.
+std::string SubstitutedName(const std::string& name) {
+    std::u16string wide = hostkit::Utf16(name);
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(wide.c_str());
+    char narrow[256] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+    wchar_t back[256] = {};
+    MultiByteToWideChar(CP_ACP, 0, narrow, -1, back, 255);
+    return hostkit::Utf8(reinterpret_cast<const ZarnWChar*>(back));
+}
+#endif
+
+// An adapter in a directory whose name has no exact narrow form, with the
+// simulator beside it, and a vendor SDK and a configuration file planted in
+// the directory that a substituted path names: nothing is loaded, with the
+// load-failure line; neither the planted SDK nor the one beside the adapter.
+TEST_F(LifecycleTest, DirectoryWithoutAnExactNarrowPathLoadsNoPlantedSdk) {
+    for (const LookAlikeDirectory& c : LookAlikeDirectories()) {
+        SCOPED_TRACE(c.what);
+#if defined(_WIN32)
+        ASSERT_EQ(SubstitutedName(c.name), c.lookAlike) << "the code page does not substitute as this row assumes";
+#endif
+        TempDir base;
+        const std::string adapterDir = hostkit::JoinPath(base.Path(), c.name);
+        ASSERT_NO_FATAL_FAILURE(StageIn(adapterDir));
+        std::string planted;
+        if (c.plantable) {
+            const std::string plantedDir = hostkit::JoinPath(base.Path(), c.lookAlike);
+            fs::create_directories(fs::u8path(plantedDir));
+            planted = hostkit::JoinPath(plantedDir, hostkit::kVendorFile);
+            ASSERT_NO_FATAL_FAILURE(CopyInto(BinDir(), hostkit::kVendorFile, planted));
+            std::ofstream(fs::u8path(hostkit::JoinPath(plantedDir, "MTKSdkConfig.ini")))
+                << "[NAPIDList]\n001a2b=Planted Net\n";
+        }
+        LoadFrom(adapterDir, /*bindSimulator=*/false);
+        EXPECT_EQ(api.ZarnWiMaxSDKInit(&hostReserved_, nullptr), ZARNWIMAX_ERR_FAILED);
+        std::vector<std::string> log = LogMessages();
+        EXPECT_TRUE(HasLoadFailureLine(log)) << Joined(log);
+        EXPECT_TRUE(ContainsInOrder(log, {"-ZarnWiMaxSDKInit failed.\r\n"}));
+        if (c.plantable) {
+            EXPECT_FALSE(hostkit::Library::IsLoaded(planted)) << "the planted SDK was loaded";
+        }
+        EXPECT_FALSE(hostkit::Library::IsLoaded(hostkit::JoinPath(adapterDir, hostkit::kVendorFile)));
+        Unload();
+    }
+}
+
+// A directory name with characters the narrow form holds loads the SDK
+// beside the adapter, as an ASCII one does.
+TEST_F(LifecycleTest, DirectoryWithAnExactNonAsciiNarrowPathLoadsTheSdkBesideTheAdapter) {
+    TempDir base;
+    const std::string adapterDir = hostkit::JoinPath(base.Path(), kExactNonAsciiDirectory);
+    ASSERT_NO_FATAL_FAILURE(StageIn(adapterDir));
+    LoadFrom(adapterDir);
+    InitSdk();
+    EXPECT_EQ(sim.Calls(), (std::vector<std::string>{"ZarnCreateInterface(IZarnCommonForMTK)", "Init()"}));
+    Unload();
 }
 
 TEST_F(LifecycleTest, SecondInitReleasesTheFirstBinding) {
@@ -227,11 +302,8 @@ TEST_F(LifecycleTest, VendorSdkDependenciesComeFromItsOwnDirectory) {
 TEST_F(LifecycleTest, RelativeModuleNameIsNotResolvedAgainstALaterCurrentDirectory) {
     TempDir hostDir, plantedDir;
     const std::string stage = hostkit::JoinPath(hostDir.Path(), "stage");
-    fs::create_directories(stage);
+    ASSERT_NO_FATAL_FAILURE(StageIn(stage));
     fs::create_directories(hostkit::JoinPath(plantedDir.Path(), "stage"));
-    for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, hostkit::kVendorFile}) {
-        CopyInto(BinDir(), file, hostkit::JoinPath(stage, file));
-    }
     const std::string planted = hostkit::JoinPath(hostkit::JoinPath(plantedDir.Path(), "stage"), hostkit::kVendorFile);
     CopyInto(BinDir(), hostkit::kVendorFile, planted);
     // Only the adapter is loaded by the relative name: the loader would
@@ -268,10 +340,7 @@ TEST_F(LifecycleTest, LibraryPathCutBeforeAMultiByteCharacterLoadsNothing) {
     cutPath += std::string(cutLength - cutPath.size(), 'p');
     const std::string adapterDir = cutPath + "\xD0\x96";  // U+0416: two bytes, bytes 255 and 256
     ASSERT_LT(hostkit::Utf16(hostkit::JoinPath(adapterDir, hostkit::kAdapterFile)).size(), 259u);
-    fs::create_directories(fs::u8path(adapterDir));
-    for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, hostkit::kVendorFile}) {
-        CopyInto(BinDir(), file, hostkit::JoinPath(adapterDir, file));
-    }
+    ASSERT_NO_FATAL_FAILURE(StageIn(adapterDir));
     CopyInto(BinDir(), hostkit::kVendorFile, cutPath);  // the planted library, named by the cut path
 
     const char* previous = getenv("LC_ALL");

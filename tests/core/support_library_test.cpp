@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "adapter_test.h"
+#include "look_alike_paths.h"
+#include "module_probe.h"
 #include "zarnlib_api.h"
 
 namespace {
@@ -101,6 +103,40 @@ TEST_F(SupportLibraryTest, ModuleFileNameIsTheFullPathOfTheModule) {
     zarn_get_modulefilename(module, small, 5);
     EXPECT_EQ(small[4], 0);
     EXPECT_EQ(small[5], 0xFFFF);
+}
+
+// The module's name is given exactly or not at all: on Linux a path that is
+// not well-formed UTF-8 gives an empty name and 0, never one with a
+// substitute in place of a byte; on Windows the wide name is the path.
+TEST_F(SupportLibraryTest, ModuleFileNameIsExactOrEmpty) {
+    struct Case {
+        std::string what;
+        std::string directory;
+        bool nameGiven;
+    };
+    std::vector<Case> cases{{"characters the narrow form holds", kExactNonAsciiDirectory, true}};
+    for (const LookAlikeDirectory& c : LookAlikeDirectories()) cases.push_back({c.what, c.name, c.nameGiven});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string directory = hostkit::JoinPath(dir_.Path(), c.directory);
+        const std::string path = hostkit::JoinPath(directory, hostkit::kSupportLibraryFile);
+        std::filesystem::create_directories(std::filesystem::u8path(directory));
+        std::filesystem::copy_file(
+            std::filesystem::u8path(hostkit::JoinPath(hostkit::ProgramDirectory(), hostkit::kSupportLibraryFile)),
+            std::filesystem::u8path(path));
+        ModuleProbe probe(path);
+        ASSERT_NE(probe.Handle(), nullptr) << path;
+        ZarnWChar buffer[260];
+        memset(buffer, 0xFF, sizeof buffer);
+        int n = zarn_get_modulefilename(probe.Handle(), buffer, 260);
+        if (c.nameGiven) {
+            EXPECT_EQ(Text(buffer), path);
+            EXPECT_EQ(static_cast<size_t>(n), U16(path).size());
+        } else {
+            EXPECT_EQ(buffer[0], 0);
+            EXPECT_EQ(n, 0);
+        }
+    }
 }
 
 struct ProfileCase {

@@ -35,16 +35,6 @@ std::optional<std::string> AnsiForm(const std::u16string& path) {
 #endif
 }
 
-// The path under the standard library's locale set to the user's default.
-std::optional<std::string> LocaleForm(const std::u16string& path) {
-    std::setlocale(LC_ALL, "");
-    std::wstring wide(path.begin(), path.end());  // the paths used here are in the BMP
-    char out[1024] = {};
-    size_t n = std::wcstombs(out, wide.c_str(), sizeof out - 1);
-    if (n == static_cast<size_t>(-1)) return std::nullopt;
-    return std::string(out, n);
-}
-
 class MaintenanceTest : public AdapterTest {
 protected:
     void SetUp() override {
@@ -125,17 +115,44 @@ TEST_F(MaintenanceTest, DownloadImageHandsTheNarrowPathToTheModem) {
                                                        Leave("ZarnWiMaxCmdDownloadImage")}));
 }
 
-TEST_F(MaintenanceTest, DownloadImagePathIsInTheUsersLocale) {
+// The same narrow form as the custom-data path's, whatever the standard
+// library's locale: the one in which the system's file functions read it.
+TEST_F(MaintenanceTest, DownloadImagePathIsInTheAnsiCodePage) {
     const std::u16string path = u"C:\\d\u00e9j\u00e0\\image.img";
-    std::optional<std::string> narrow = LocaleForm(path);
-    ZarnResult result = Download(ZARNWIMAX_IMAGE_TYPE_DOWNLOAD, path);
-    if (narrow) {
-        EXPECT_EQ(result, ZARNWIMAX_OK);
-        EXPECT_EQ(ReceivedText("CMAPI_DownloadImage"), *narrow + '\0');
-    } else {
-        // A path the user's locale cannot express is refused, not cut.
-        EXPECT_EQ(result, ZARNWIMAX_ERR_INVALID_PARAM);
-        EXPECT_TRUE(sim.Calls().empty());
+    std::optional<std::string> ansi = AnsiForm(path);
+    ASSERT_TRUE(ansi.has_value());
+    EXPECT_EQ(Download(ZARNWIMAX_IMAGE_TYPE_DOWNLOAD, path), ZARNWIMAX_OK);
+    EXPECT_EQ(ReceivedText("CMAPI_DownloadImage"), *ansi + '\0');
+}
+
+// A path with a character that has no exact narrow form is refused for both
+// image types, before the vendor is called: given with a look-alike in its
+// place (a best fit to an ASCII letter or a separator), it would name a file
+// the host never named, where another image may have been planted; given
+// with a default character, yet another.
+TEST_F(MaintenanceTest, PathsWithoutAnExactNarrowFormAreRefused) {
+    struct Case {
+        const char* what;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {"an unpaired surrogate", u"C:\\images\\lone" + std::u16string(1, char16_t(0xD800)) + u".img"},
+#if defined(_WIN32)
+        {"a fullwidth letter, best fit to its ASCII letter", u"C:\\images\\\uFF2Cook.img"},
+        {"a division slash, best fit to a separator", u"C:\\images\u2215planted.img"},
+        {"a fullwidth backslash, best fit to a separator", u"C:\\images\uFF3Cplanted.img"},
+        {"a character code page 1252 lacks", u"C:\\images\\\u0416.img"},
+#endif
+    };
+    for (uint32_t type : {uint32_t{ZARNWIMAX_IMAGE_TYPE_CUSTOM_DATA}, uint32_t{ZARNWIMAX_IMAGE_TYPE_DOWNLOAD}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", type " + std::to_string(type));
+            sim.SimClearCalls();
+            EXPECT_EQ(Download(type, c.path), ZARNWIMAX_ERR_INVALID_PARAM);
+            EXPECT_TRUE(sim.Calls().empty()) << "a path reached the modem";
+            EXPECT_EQ(LogMessages(), (std::vector<std::string>{Enter("ZarnWiMaxCmdDownloadImage"),
+                                                               Leave("ZarnWiMaxCmdDownloadImage")}));
+        }
     }
 }
 
