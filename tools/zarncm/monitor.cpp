@@ -295,7 +295,7 @@ void RunMonitor(Context& context) {
     Feed feed(output);
     context.host.Ensure(Host::Level::kRadio);
     if (output == Output::kLines) {
-        Line("Monitoring " + context.host.DeviceName() + " once a second " +
+        Line("Monitoring " + Displayed(context.host.DeviceName()) + " once a second " +
              (options.forever ? "until interrupted (Ctrl-C)" : "for " + Fixed(options.duration, 1) + " s") + ".");
     }
     bool connecting = !options.connect.empty();

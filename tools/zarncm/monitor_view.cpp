@@ -38,7 +38,7 @@ std::string DeviceText(const MonitorSample& sample) {
     if (!sample.present.ok) return "not available: " + sample.present.problem;
     if (!sample.present.value) return "removed: the adapter lists no device";
     if (!sample.haveStatus) return "status not available: " + sample.statusProblem;
-    std::string name = sample.status.deviceName.empty() ? "device" : sample.status.deviceName;
+    std::string name = sample.status.deviceName.empty() ? "device" : Displayed(sample.status.deviceName);
     return name + ", " + StatusName(sample.status.status);
 }
 
@@ -69,7 +69,8 @@ void InRangeLines(const MonitorSample& sample, std::vector<std::string>& lines) 
     Table table({"", "Operator", "BSID", "Signal", "CINR"});
     for (const Network& network : scan.networks) {
         const ZarnNetworkListEntry& e = network.entry;
-        table.Add({network.connected ? "*" : "", network.name, BsidText(e.BSID), SignalCell(e.RSSI), CinrCell(e.CINR)});
+        table.Add({network.connected ? "*" : "", Displayed(network.name), BsidText(e.BSID), SignalCell(e.RSSI),
+                   CinrCell(e.CINR)});
     }
     for (const std::string& line : table.Lines("            ")) lines.push_back(line);
 }
@@ -112,7 +113,7 @@ std::vector<std::string> ScreenLines(const MonitorSample& sample, const SignalHi
     std::string signal = "no link", cinr = "no link";
     if (sample.HaveLink()) {
         const ZarnLinkStatusInfo& l = sample.status.link.value;
-        lines.push_back(Labeled("Operator", Wide(l.NapName)));
+        lines.push_back(Labeled("Operator", Displayed(Wide(l.NapName))));
         lines.push_back(Labeled("Base station", BsidText(l.BSID) + ", preamble " + std::to_string(l.PreambleIndex) +
                                                      ", " + FrequencyText(l.CenterFrequency)));
         signal = SignalText(l.RSSI);
@@ -126,7 +127,7 @@ std::vector<std::string> ScreenLines(const MonitorSample& sample, const SignalHi
     lines.push_back(indent + history.CinrLine());
     if (sample.HaveLink()) {
         const ZarnLinkStatusInfo& l = sample.status.link.value;
-        lines.push_back(Labeled("Modulation", "downlink " + Wide(l.DLMCS) + ", uplink " + Wide(l.ULMCS)));
+        lines.push_back(Labeled("Modulation", "downlink " + Displayed(Wide(l.DLMCS)) + ", uplink " + Displayed(Wide(l.ULMCS))));
     }
     if (sample.Connected()) {
         std::string traffic = TrafficText(sample);
@@ -148,8 +149,8 @@ std::string SampleLine(const MonitorSample& sample) {
     line += StatusName(sample.status.status);
     if (sample.HaveLink()) {
         const ZarnLinkStatusInfo& l = sample.status.link.value;
-        line += ", " + Wide(l.NapName) + " through " + BsidText(l.BSID) + ", " + SignalText(l.RSSI) + ", CINR " +
-                std::to_string(CinrDb(l.CINR)) + " dB, downlink " + Wide(l.DLMCS);
+        line += ", " + Displayed(Wide(l.NapName)) + " through " + BsidText(l.BSID) + ", " + SignalText(l.RSSI) +
+                ", CINR " + std::to_string(CinrDb(l.CINR)) + " dB, downlink " + Displayed(Wide(l.DLMCS));
         std::string traffic = TrafficText(sample);
         if (!traffic.empty()) line += ", " + traffic;
     } else if (sample.Connected()) {
