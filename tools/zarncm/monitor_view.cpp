@@ -11,9 +11,6 @@ namespace {
 // The ranges the sparklines span.
 constexpr int kRssiLow = -100, kRssiHigh = -40;
 constexpr int kCinrLow = -10, kCinrHigh = 40;
-// The events the screen keeps.
-constexpr size_t kEventsShown = 8;
-
 const char* const kHeights[] = {"\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586", "\u2587", "\u2588"};
 const char kNoLink[] = "\u00b7";
 
@@ -136,7 +133,7 @@ std::vector<std::string> ScreenLines(const MonitorSample& sample, const SignalHi
     lines.push_back("");
     InRangeLines(sample, lines);
     lines.push_back("");
-    lines.push_back("Events");
+    lines.push_back(view.earlier ? "Events (" + Grouped(view.earlier) + " earlier not shown)" : "Events");
     size_t first = view.events.size() > kEventsShown ? view.events.size() - kEventsShown : 0;
     for (size_t i = first; i < view.events.size(); ++i) lines.push_back("  " + view.events[i]);
     if (view.events.empty()) lines.push_back("  none yet");
