@@ -176,7 +176,8 @@ TEST_F(MonitorTest, TheDemonstrationScenariosArePickedByName) {
         ToolRun run = Zarncm({"--json", "monitor", "--scenario", c.name, "--for", "0"});
         ASSERT_EQ(run.exitCode, 0) << Show(run);
         std::vector<JsonValue> lines = JsonLines(run);
-        ASSERT_EQ(lines.size(), 1u) << run.out;
+        ASSERT_EQ(lines.size(), 2u) << "one look and the end\n" << run.out;
+        EXPECT_TRUE(lines[1].Has("end")) << run.out;
         std::set<std::string> stations;
         for (const JsonValue& network : lines[0]["in_range"]["networks"].items) stations.insert(network["bsid"].text);
         EXPECT_EQ(stations, c.stations);
@@ -197,6 +198,45 @@ TEST_F(MonitorTest, TheDemonstrationScenariosArePickedByName) {
     EXPECT_TRUE(HasLine(ErrorLines(inShell), "zarncm: session: --scenario is not for the shell: the simulated modem "
                                              "has read its scenario already"))
         << Show(inShell);
+}
+
+// Once connected, the link handed over between two stations and back
+// without end, a thousand times as fast as the timeline says: two status
+// events a millisecond, as fast as they are handed over.
+const char kHandoverFlood[] =
+    "drift 0\n"
+    "connect-delay 20\n"
+    "station 3C-A1-0F-00-40-01 rssi=-55 cinr=27 frequency=2593000 preamble=5\n"
+    "station 3C-A1-0F-00-40-02 rssi=-58 cinr=24 frequency=2603000 preamble=12\n"
+    "at 0s wait connected\n"
+    "after 0.5s handover 3C-A1-0F-00-40-02\n"
+    "after 0.5s handover 3C-A1-0F-00-40-01\n"
+    "after 0s repeat\n";
+
+// The events zarncm keeps at the most (docs/zarncm.md).
+constexpr long long kKeptEvents = 1024;
+
+TEST_F(MonitorTest, ALongRunKeepsOnlyTheNewestEvents) {
+    // Runs long enough for the events to pass the bound several times over.
+    ToolRun run;
+    long long events = 0;
+    for (const char* seconds : {"3", "12", "48"}) {
+        run = Zarncm({"--json", "monitor", "--connect", "Harbor Link", "--for", seconds},
+                     WithScenario(kHandoverFlood, "0.001"));
+        ASSERT_EQ(run.exitCode, 0) << Show(run);
+        events = 0;
+        for (const JsonValue& line : JsonLines(run)) events += line.Has("event");
+        if (events > 3 * kKeptEvents) break;
+    }
+    ASSERT_GT(events, 3 * kKeptEvents) << "the modem did not hand over enough events";
+    std::vector<JsonValue> lines = JsonLines(run);
+    ASSERT_FALSE(lines.empty());
+    const JsonValue& end = lines.back()["end"];
+    ASSERT_TRUE(lines.back().Has("end")) << "the last line tells of the events";
+    EXPECT_EQ(end["events"].Int(), events) << "every event was printed as it arrived";
+    EXPECT_EQ(end["events_kept"].Int(), kKeptEvents);
+    EXPECT_EQ(end["events_dropped"].Int(), events - kKeptEvents);
+    EXPECT_TRUE(end["released"].boolean);
 }
 
 #if !defined(_WIN32)

@@ -32,3 +32,15 @@ target_include_directories(sim_scenario_test PRIVATE ${PROJECT_SOURCE_DIR}/simul
 if(NOT WIN32)
   target_link_libraries(sim_scenario_test PRIVATE ${CMAKE_DL_LIBS})
 endif()
+
+# The routine through which the host tools show a text from outside.
+zarn_add_test(hostkit_display_text_test zarncm/display_text_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp)
+target_link_libraries(hostkit_display_text_test PRIVATE zarn_trace)
+
+# zarncm against texts from outside that hold terminal escapes: operator
+# names in MTKSdkConfig.ini, a replayed trace's device texts, a trace's own.
+zarn_add_test(zarncm_escape_test zarncm/escape_test.cpp zarncm/zarncm_run.cpp zarncm/tool_run.cpp
+  recorder/host_script.cpp)
+target_include_directories(zarncm_escape_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/recorder)
+target_link_libraries(zarncm_escape_test PRIVATE zarn_trace)
+add_dependencies(zarncm_escape_test zarncm MTKWimaxRecorder)

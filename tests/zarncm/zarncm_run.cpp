@@ -34,6 +34,27 @@ std::vector<std::string> ErrorLines(const ToolRun& run) {
     return lines;
 }
 
+std::string RawControl(const std::string& text, bool lineEnds) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        std::string at = " at byte " + std::to_string(i) + ": ..." + text.substr(i < 20 ? 0 : i - 20, 40);
+        if (length == 0 || i + length > text.size()) return "a byte that is not UTF-8" + at;
+        char32_t c = length == 1 ? b : b & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return "a byte that is not UTF-8" + at;
+            c = (c << 6) | (text[i + k] & 0x3F);
+        }
+        bool lineEnd = lineEnds && (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n'));
+        if ((c < 0x20 && !lineEnd) || c == 0x7F || (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+            (c >= 0x2066 && c <= 0x2069)) {
+            return "code point " + std::to_string(c) + at;
+        }
+        i += length;
+    }
+    return "";
+}
+
 std::string Show(const ToolRun& run) {
     return "exit " + std::to_string(run.exitCode) + "\n--- stdout\n" + run.out + "--- stderr\n" + run.err;
 }

@@ -17,6 +17,11 @@ bool Contains(const std::string& text, const std::string& part);
 bool HasLine(const std::vector<std::string>& lines, const std::string& line);
 // zarncm's own error lines on stderr: all but its warnings and the adapter's log.
 std::vector<std::string> ErrorLines(const ToolRun& run);
+// The first thing in `text` that a terminal would act on, with where it is,
+// or "": a C0 control (but a line end, "\n" or "\r\n", where `lineEnds`
+// allows them), DEL, a C1 control, a bidirectional embedding, override or
+// isolate, or a byte that is not UTF-8.
+std::string RawControl(const std::string& text, bool lineEnds = true);
 // The exit code and both outputs, for a failure's message.
 std::string Show(const ToolRun& run);
 

@@ -118,6 +118,10 @@ void EventHub::Push(EventRecord event) {
     {
         std::lock_guard<std::mutex> guard(mutex_);
         events_.push_back(event);
+        if (events_.size() > kKept) {
+            events_.pop_front();
+            ++dropped_;
+        }
         listener = listener_;
     }
     changed_.notify_all();
@@ -126,20 +130,32 @@ void EventHub::Push(EventRecord event) {
 
 size_t EventHub::Count() {
     std::lock_guard<std::mutex> guard(mutex_);
+    return dropped_ + events_.size();
+}
+
+size_t EventHub::Kept() {
+    std::lock_guard<std::mutex> guard(mutex_);
     return events_.size();
 }
 
-std::vector<EventRecord> EventHub::Since(size_t first) {
+size_t EventHub::Dropped() {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (first >= events_.size()) return {};
-    return std::vector<EventRecord>(events_.begin() + static_cast<std::ptrdiff_t>(first), events_.end());
+    return dropped_;
+}
+
+std::vector<EventRecord> EventHub::Since(size_t first, size_t* next) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (next) *next = dropped_ + events_.size();
+    size_t index = IndexOf(first);
+    if (index >= events_.size()) return {};
+    return std::vector<EventRecord>(events_.begin() + static_cast<std::ptrdiff_t>(index), events_.end());
 }
 
 bool EventHub::WaitFor(EventRecord::Kind kind, size_t first, std::chrono::milliseconds timeout,
                        const uint32_t* value) {
     std::unique_lock<std::mutex> guard(mutex_);
     return changed_.wait_for(guard, timeout, [&] {
-        for (size_t i = first; i < events_.size(); ++i) {
+        for (size_t i = IndexOf(first); i < events_.size(); ++i) {
             if (events_[i].kind == kind && (!value || events_[i].value == *value)) return true;
         }
         return false;

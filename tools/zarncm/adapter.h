@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -78,23 +79,36 @@ struct EventRecord {
 const char* EventKindName(EventRecord::Kind kind);
 std::string EventText(const EventRecord& event);
 
-// The events received so far, and who is told of each as it arrives.
+// The events received so far, and who is told of each as it arrives.  The
+// newest kKept are kept; older ones are dropped, and counted.  Events are
+// numbered from 0 in the order they arrive, kept or not.
 class EventHub {
 public:
+    static constexpr size_t kKept = 1024;
+
     static EventHub& Get();
     void SetListener(std::function<void(const EventRecord&)> listener);
     void Push(EventRecord event);
+    // Every event received so far; those of them still kept; those dropped.
     size_t Count();
-    std::vector<EventRecord> Since(size_t first);
-    // Waits until an event of `kind` (with `value`, if given) arrives at
-    // index `first` or later.
+    size_t Kept();
+    size_t Dropped();
+    // The events kept from number `first` on; `next`, if given, is set to
+    // the number of the next event to arrive.
+    std::vector<EventRecord> Since(size_t first, size_t* next = nullptr);
+    // Waits until an event of `kind` (with `value`, if given) arrives as
+    // number `first` or later.
     bool WaitFor(EventRecord::Kind kind, size_t first, std::chrono::milliseconds timeout,
                  const uint32_t* value = nullptr);
 
 private:
+    // The index in events_ of event number `first` (or of the oldest kept).
+    size_t IndexOf(size_t first) const { return first > dropped_ ? first - dropped_ : 0; }
+
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<EventRecord> events_;
+    std::deque<EventRecord> events_;
+    size_t dropped_ = 0;  // the events before events_.front()
     std::function<void(const EventRecord&)> listener_;
 };
 

@@ -56,9 +56,10 @@ void CheckInRange(Context& context, const std::string& name) {
         if (Folded(network.name) == Folded(name)) alike = network.name;
         if (std::find(names.begin(), names.end(), network.name) == names.end()) names.push_back(network.name);
     }
-    std::string message = "no base station of \"" + name + "\" in range";
+    for (std::string& shown : names) shown = Displayed(shown);
+    std::string message = "no base station of \"" + Displayed(name) + "\" in range";
     if (!alike.empty()) {
-        message += "; names match exactly: did you mean \"" + alike + "\"?";
+        message += "; names match exactly: did you mean \"" + Displayed(alike) + "\"?";
     } else if (!names.empty()) {
         message += "; in range: " + ListText(names);
     }
@@ -90,7 +91,7 @@ ConnectOutcome ConnectTo(Context& context, const std::string& name, double timeo
     std::u16string wide = hostkit::Utf16(name);
     ZarnResult result = context.adapter.api().ZarnWiMaxConnectToNetwork(&context.host.device(), wide.c_str());
     if (result != ZARNWIMAX_OK) {
-        throw Failure(kExitFailed, CallFailed("ZarnWiMaxConnectToNetwork", result) + " for \"" + name + "\"");
+        throw Failure(kExitFailed, CallFailed("ZarnWiMaxConnectToNetwork", result) + " for \"" + Displayed(name) + "\"");
     }
     outcome.connected = WaitForStatus(context, timeout, outcome.status, [](uint32_t s) { return s == kStatusConnected; });
     outcome.seconds = Elapsed() - start;
@@ -133,7 +134,7 @@ std::string OutcomeText(const ConnectOutcome& outcome) {
     if (!outcome.connected) {
         return "not connected after " + Fixed(outcome.seconds, 1) + " s (device " + StatusName(outcome.status) + ")";
     }
-    std::string text = "connected to " + outcome.name + " in " + Fixed(outcome.seconds, 1) + " s";
+    std::string text = "connected to " + Displayed(outcome.name) + " in " + Fixed(outcome.seconds, 1) + " s";
     if (outcome.haveNsp) {
         text += " through base station " + BsidText(outcome.nsp.BSID) + " (" + SignalText(outcome.nsp.RSSI) +
                 ", CINR " + std::to_string(CinrDb(outcome.nsp.CINR)) + " dB)";
@@ -166,7 +167,7 @@ void RunConnect(Context& context) {
     const std::string& name = args.positionals[0];
     context.adapter.Require({"ZarnWiMaxConnectToNetwork"});
     CheckInRange(context, name);
-    if (!context.json) Line("Connecting to " + name + " ...");
+    if (!context.json) Line("Connecting to " + Displayed(name) + " ...");
     ConnectOutcome outcome = ConnectTo(context, name, timeout);
     PrintOutcome(context, outcome);
     if (!outcome.connected) throw Failure(kExitFailed, "did not connect within " + Fixed(timeout, 1) + " s");

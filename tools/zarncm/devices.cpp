@@ -52,7 +52,7 @@ std::vector<std::string> DeviceLines(const DeviceList& list) {
     if (list.devices.empty()) return lines;
     Table table({"Index", "Name", "Status"});
     for (const ZarnDeviceListEntry& d : list.devices) {
-        table.Add({std::to_string(d.DeviceIndex), Wide(d.DeviceName),
+        table.Add({std::to_string(d.DeviceIndex), Displayed(Wide(d.DeviceName)),
                    list.HasStatus(d) ? StatusName(list.status) + " (" + std::to_string(list.status) + ")" : "-"});
     }
     for (const std::string& line : table.Lines("  ")) lines.push_back(line);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "display_text.h"
 #include "hostkit.h"
 #include "zarnwimax.h"
 
@@ -53,7 +54,14 @@ std::string Sentence(std::string text);
 // "a, b, c"
 std::string ListText(const std::vector<std::string>& items);
 
-// Columns separated by two blanks, each as wide as its widest cell.
+// Every text from outside (the adapter's and the modem's names and texts,
+// MTKSdkConfig.ini's operator names, a trace's texts, the adapter's log) is
+// shown to a person through Displayed (display_text.h); JSON output holds
+// the texts themselves, escaped as JSON.
+using hostkit::Displayed;
+
+// Columns separated by two blanks, each as wide as its widest cell (in the
+// columns the cells take when shown: cells are texts already displayed).
 class Table {
 public:
     Table() = default;

@@ -117,11 +117,11 @@ void DeviceInformationLines(std::vector<std::string>& lines, const ZarnDeviceInf
         std::string name = Wide(v.Name);
         if (name.empty()) continue;
         name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-        lines.push_back(Labeled(name, Wide(v.Version)));
+        lines.push_back(Labeled(Displayed(name), Displayed(Wide(v.Version))));
     }
     lines.push_back(Labeled("MAC address", MacText(d.MacAddress)));
-    lines.push_back(Labeled("Description", Wide(d.DeviceText)));
-    if (d.ExtraTextPresent) lines.push_back(Labeled("Details", Wide(d.ExtraText)));
+    lines.push_back(Labeled("Description", Displayed(Wide(d.DeviceText))));
+    if (d.ExtraTextPresent) lines.push_back(Labeled("Details", Displayed(Wide(d.ExtraText))));
     lines.push_back(Labeled("Capability", CapabilityText(d.CapabilityCode)));
 }
 
@@ -130,20 +130,23 @@ std::vector<std::string> InfoLines(Context& context, const InfoReport& report) {
     const ZarnDeviceID& device = context.host.device();
     std::vector<std::string> lines;
     if (report.version.ok) {
-        lines.push_back(Labeled("Adapter", Wide(report.version.value.Name) + " " + Wide(report.version.value.Version)));
+        lines.push_back(Labeled("Adapter", Displayed(Wide(report.version.value.Name)) + " " +
+                                               Displayed(Wide(report.version.value.Version))));
     }
     ProblemLine(lines, "Adapter", report.version);
     lines.push_back(Labeled("Library", adapter.Path()));
     lines.push_back(Labeled("Exports", ExportsText(adapter)));
     if (report.reached.ok) {
         lines.push_back(Labeled("Vendor SDK", "version " + report.sdk));
-        lines.push_back(Labeled("Device", context.host.DeviceName() + " (index " + std::to_string(device.DeviceIndex) + ")"));
+        lines.push_back(Labeled("Device", Displayed(context.host.DeviceName()) + " (index " +
+                                              std::to_string(device.DeviceIndex) + ")"));
     }
     ProblemLine(lines, "Device", report.reached);
     if (report.device.ok) DeviceInformationLines(lines, report.device.value);
     if (report.reached.ok) ProblemLine(lines, "Device info", report.device);
     if (report.iso.ok) {
-        lines.push_back(Labeled("ISO version", Wide(report.iso.value.text) + " (code " + std::to_string(report.iso.value.code) + ")"));
+        lines.push_back(Labeled("ISO version", Displayed(Wide(report.iso.value.text)) + " (code " +
+                                                   std::to_string(report.iso.value.code) + ")"));
     }
     if (report.reached.ok) ProblemLine(lines, "ISO version", report.iso);
     return lines;

@@ -99,7 +99,8 @@ bool StartLogReader(hostkit::DebugOutputReader& reader) {
     return reader.Start([](const std::string& line) {
         std::string text = line;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-        ErrorLine(text);
+        // The adapter's lines quote the modem's texts and MTKSdkConfig.ini's.
+        ErrorLine(Displayed(text));
     });
 }
 

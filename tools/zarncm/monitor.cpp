@@ -37,7 +37,8 @@ enum class Output { kScreen, kLines, kJson };
 
 // The events the adapter relays while the monitor runs, and its own notices:
 // printed at once as lines, or kept for the screen, which is drawn again
-// when one arrives.  While it lives, Ctrl-C sets g_interrupted.
+// when one arrives (the newest it shows, and a count of those before them).
+// While it lives, Ctrl-C sets g_interrupted.
 class Feed {
 public:
     explicit Feed(Output output) : output_(output) {
@@ -80,9 +81,11 @@ public:
         }
     }
 
-    std::vector<std::string> Kept() {
+    // The events and notices the screen shows, and the count of those before them.
+    void Kept(MonitorView& view) {
         std::lock_guard<std::mutex> guard(mutex_);
-        return kept_;
+        view.events.assign(kept_.begin(), kept_.end());
+        view.earlier = earlier_;
     }
 
 private:
@@ -103,7 +106,10 @@ private:
         {
             std::lock_guard<std::mutex> guard(mutex_);
             kept_.push_back(text);
-            if (kept_.size() > 100) kept_.erase(kept_.begin());
+            if (kept_.size() > kEventsShown) {
+                kept_.pop_front();
+                ++earlier_;
+            }
             fresh_ = true;
         }
         changed_.notify_all();
@@ -113,7 +119,8 @@ private:
     void (*previous_)(int) = SIG_DFL;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<std::string> kept_;
+    std::deque<std::string> kept_;
+    size_t earlier_ = 0;
     bool fresh_ = false;
 };
 
@@ -291,11 +298,11 @@ void RunMonitor(Context& context) {
     ChooseScenario(context, args);
     context.adapter.Require({"ZarnWiMaxGetListDevice", "ZarnWiMaxGetDeviceStatus"});
     Output output = context.json ? Output::kJson : StdoutIsTerminal() ? Output::kScreen : Output::kLines;
+    Feed feed(output);  // before the subscriptions, so that it sees their first events
     Subscribe(context);
-    Feed feed(output);
     context.host.Ensure(Host::Level::kRadio);
     if (output == Output::kLines) {
-        Line("Monitoring " + context.host.DeviceName() + " once a second " +
+        Line("Monitoring " + Displayed(context.host.DeviceName()) + " once a second " +
              (options.forever ? "until interrupted (Ctrl-C)" : "for " + Fixed(options.duration, 1) + " s") + ".");
     }
     bool connecting = !options.connect.empty();
@@ -336,7 +343,7 @@ void RunMonitor(Context& context) {
         bool drawn = false;
         do {
             if (output == Output::kScreen) {
-                view.events = feed.Kept();
+                feed.Kept(view);
                 Draw(ScreenLines(sample, history, view, Elapsed()), looks == 1 && !drawn);
                 drawn = true;
             }
@@ -348,8 +355,19 @@ void RunMonitor(Context& context) {
     double seconds = Elapsed() - view.started;
     context.host.TearDown();
     bool released = context.host.level() == Host::Level::kNone && !context.host.Initialised();
-    if (output != Output::kJson) {
-        Line("Monitor ended after " + Fixed(seconds, 1) + " s and " + Plural(looks, "look", "looks") +
+    EventHub& events = EventHub::Get();
+    if (output == Output::kJson) {
+        // How many events arrived, and how many of them zarncm still holds.
+        Json json;
+        json.Begin().Key("end").Begin().Field("seconds", seconds).Field("looks", static_cast<uint64_t>(looks));
+        json.Field("events", static_cast<uint64_t>(events.Count()));
+        json.Field("events_kept", static_cast<uint64_t>(events.Kept()));
+        json.Field("events_dropped", static_cast<uint64_t>(events.Dropped()));
+        json.Field("released", released).End().End();
+        Line(json.Text());
+    } else {
+        Line("Monitor ended after " + Fixed(seconds, 1) + " s, " + Plural(looks, "look", "looks") + " and " +
+             Plural(events.Count(), "event", "events") +
              (released ? "; the device is closed and the adapter released." : "."));
     }
 }

@@ -56,11 +56,15 @@ private:
     std::deque<Point> points_;
 };
 
+// The events and notices the screen shows: the newest.
+constexpr size_t kEventsShown = 8;
+
 // How a look is shown.
 struct MonitorView {
     std::string title;          // "zarncm monitor, scenario drive-by"
     double started = 0;         // Elapsed() at the first look
-    std::vector<std::string> events;  // the latest events and notices, oldest first
+    std::vector<std::string> events;  // the latest events and notices (kEventsShown at most), oldest first
+    size_t earlier = 0;               // the events and notices before them
 };
 
 // The whole screen, lines without their ends (about 80 columns).

@@ -11,9 +11,6 @@ namespace {
 // The ranges the sparklines span.
 constexpr int kRssiLow = -100, kRssiHigh = -40;
 constexpr int kCinrLow = -10, kCinrHigh = 40;
-// The events the screen keeps.
-constexpr size_t kEventsShown = 8;
-
 const char* const kHeights[] = {"\u2581", "\u2582", "\u2583", "\u2584", "\u2585", "\u2586", "\u2587", "\u2588"};
 const char kNoLink[] = "\u00b7";
 
@@ -38,7 +35,7 @@ std::string DeviceText(const MonitorSample& sample) {
     if (!sample.present.ok) return "not available: " + sample.present.problem;
     if (!sample.present.value) return "removed: the adapter lists no device";
     if (!sample.haveStatus) return "status not available: " + sample.statusProblem;
-    std::string name = sample.status.deviceName.empty() ? "device" : sample.status.deviceName;
+    std::string name = sample.status.deviceName.empty() ? "device" : Displayed(sample.status.deviceName);
     return name + ", " + StatusName(sample.status.status);
 }
 
@@ -69,7 +66,8 @@ void InRangeLines(const MonitorSample& sample, std::vector<std::string>& lines) 
     Table table({"", "Operator", "BSID", "Signal", "CINR"});
     for (const Network& network : scan.networks) {
         const ZarnNetworkListEntry& e = network.entry;
-        table.Add({network.connected ? "*" : "", network.name, BsidText(e.BSID), SignalCell(e.RSSI), CinrCell(e.CINR)});
+        table.Add({network.connected ? "*" : "", Displayed(network.name), BsidText(e.BSID), SignalCell(e.RSSI),
+                   CinrCell(e.CINR)});
     }
     for (const std::string& line : table.Lines("            ")) lines.push_back(line);
 }
@@ -112,7 +110,7 @@ std::vector<std::string> ScreenLines(const MonitorSample& sample, const SignalHi
     std::string signal = "no link", cinr = "no link";
     if (sample.HaveLink()) {
         const ZarnLinkStatusInfo& l = sample.status.link.value;
-        lines.push_back(Labeled("Operator", Wide(l.NapName)));
+        lines.push_back(Labeled("Operator", Displayed(Wide(l.NapName))));
         lines.push_back(Labeled("Base station", BsidText(l.BSID) + ", preamble " + std::to_string(l.PreambleIndex) +
                                                      ", " + FrequencyText(l.CenterFrequency)));
         signal = SignalText(l.RSSI);
@@ -126,7 +124,7 @@ std::vector<std::string> ScreenLines(const MonitorSample& sample, const SignalHi
     lines.push_back(indent + history.CinrLine());
     if (sample.HaveLink()) {
         const ZarnLinkStatusInfo& l = sample.status.link.value;
-        lines.push_back(Labeled("Modulation", "downlink " + Wide(l.DLMCS) + ", uplink " + Wide(l.ULMCS)));
+        lines.push_back(Labeled("Modulation", "downlink " + Displayed(Wide(l.DLMCS)) + ", uplink " + Displayed(Wide(l.ULMCS))));
     }
     if (sample.Connected()) {
         std::string traffic = TrafficText(sample);
@@ -135,7 +133,7 @@ std::vector<std::string> ScreenLines(const MonitorSample& sample, const SignalHi
     lines.push_back("");
     InRangeLines(sample, lines);
     lines.push_back("");
-    lines.push_back("Events");
+    lines.push_back(view.earlier ? "Events (" + Grouped(view.earlier) + " earlier not shown)" : "Events");
     size_t first = view.events.size() > kEventsShown ? view.events.size() - kEventsShown : 0;
     for (size_t i = first; i < view.events.size(); ++i) lines.push_back("  " + view.events[i]);
     if (view.events.empty()) lines.push_back("  none yet");
@@ -148,8 +146,8 @@ std::string SampleLine(const MonitorSample& sample) {
     line += StatusName(sample.status.status);
     if (sample.HaveLink()) {
         const ZarnLinkStatusInfo& l = sample.status.link.value;
-        line += ", " + Wide(l.NapName) + " through " + BsidText(l.BSID) + ", " + SignalText(l.RSSI) + ", CINR " +
-                std::to_string(CinrDb(l.CINR)) + " dB, downlink " + Wide(l.DLMCS);
+        line += ", " + Displayed(Wide(l.NapName)) + " through " + BsidText(l.BSID) + ", " + SignalText(l.RSSI) +
+                ", CINR " + std::to_string(CinrDb(l.CINR)) + " dB, downlink " + Displayed(Wide(l.DLMCS));
         std::string traffic = TrafficText(sample);
         if (!traffic.empty()) line += ", " + traffic;
     } else if (sample.Connected()) {

@@ -97,7 +97,7 @@ std::vector<std::string> NetworkLines(const Scan& scan) {
     bool unnamed = false, connected = false;
     for (const Network& network : scan.networks) {
         const ZarnNetworkListEntry& e = network.entry;
-        table.Add({network.connected ? "*" : "", network.name, BsidText(e.BSID), SignalCell(e.RSSI),
+        table.Add({network.connected ? "*" : "", Displayed(network.name), BsidText(e.BSID), SignalCell(e.RSSI),
                    CinrCell(e.CINR), FrequencyText(e.CenterFrequency),
                    std::to_string(e.PreambleIndex)});
         unnamed = unnamed || !network.Named();

@@ -47,7 +47,7 @@ void PrintHeading(const Adapter& adapter) {
     std::string name = "the adapter";
     ZarnVersionInfo version{};
     if (api.ZarnWiMaxSDKQueryInfo && api.ZarnWiMaxSDKQueryInfo(&version) == ZARNWIMAX_OK) {
-        name = Wide(version.Name) + " " + Wide(version.Version);
+        name = Displayed(Wide(version.Name)) + " " + Displayed(Wide(version.Version));
     }
     Line("Session with " + name + " (" + adapter.Path() + ")");
     if (!adapter.Missing().empty()) Line("Exports: " + ExportsText(adapter));
@@ -70,9 +70,9 @@ std::string ListDevices(Host& host, Details& details) {
     ResultOk(host.ListDevices(devices), "ZarnWiMaxGetListDevice");
     if (devices.empty()) throw Failure(kExitFailed, "no WiMAX device");
     for (const ZarnDeviceListEntry& d : devices) {
-        details.push_back("device " + std::to_string(d.DeviceIndex) + ": " + Wide(d.DeviceName));
+        details.push_back("device " + std::to_string(d.DeviceIndex) + ": " + Displayed(Wide(d.DeviceName)));
     }
-    return Plural(devices.size(), "device", "devices") + ", using " + host.DeviceName();
+    return Plural(devices.size(), "device", "devices") + ", using " + Displayed(host.DeviceName());
 }
 
 // From nothing to an open device with its radio on; returns whether it got there.
@@ -109,7 +109,9 @@ std::string ChooseOperator(const SessionOptions& options, const SessionFindings&
     return best->name;
 }
 
-std::string ConnectTitle(const std::string& name) { return "Connect to " + (name.empty() ? std::string("an operator") : name); }
+std::string ConnectTitle(const std::string& name) {
+    return "Connect to " + (name.empty() ? std::string("an operator") : Displayed(name));
+}
 
 void ConnectStep(Context& context, Steps& steps, const std::string& name, double timeout, SessionFindings& findings) {
     findings.joined = steps.Run(ConnectTitle(name), [&](Details&) {
@@ -166,8 +168,9 @@ std::string SessionJson(Steps& steps, const SessionFindings& findings, size_t fi
 
 // One sentence on the link the session had.
 std::string JoinedText(const ZarnLinkStatusInfo& l) {
-    return "Joined " + Wide(l.NapName) + " through base station " + BsidText(l.BSID) + ": signal " + SignalText(l.RSSI) +
-           ", CINR " + std::to_string(CinrDb(l.CINR)) + " dB, downlink " + Wide(l.DLMCS) + ".";
+    return "Joined " + Displayed(Wide(l.NapName)) + " through base station " + BsidText(l.BSID) + ": signal " +
+           SignalText(l.RSSI) + ", CINR " + std::to_string(CinrDb(l.CINR)) + " dB, downlink " + Displayed(Wide(l.DLMCS)) +
+           ".";
 }
 
 void ThrowIfIncomplete(const Steps& steps) {

@@ -132,7 +132,7 @@ void RunShell(Context& context) {
         if (terminal) std::cout << "zarncm> " << std::flush;
         if (!std::getline(std::cin, line)) break;
         // Without a terminal the input is echoed, so that the output reads as a transcript.
-        if (!terminal) Line("zarncm> " + line);
+        if (!terminal) Line("zarncm> " + Displayed(line));
         if (!RunShellLine(context, line)) break;
     }
     EventHub::Get().SetListener(nullptr);

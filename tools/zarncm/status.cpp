@@ -81,16 +81,16 @@ StatusReport GatherStatus(Context& context) {
 
 std::vector<std::string> StatusLines(const StatusReport& report) {
     std::vector<std::string> lines;
-    std::string device = report.deviceName.empty() ? "device" : report.deviceName;
+    std::string device = report.deviceName.empty() ? "device" : Displayed(report.deviceName);
     lines.push_back(Labeled("Device", device + ", " + StatusName(report.status) + (report.connected ? "" : " (not connected)")));
     if (report.link.ok) {
         const ZarnLinkStatusInfo& l = report.link.value;
-        lines.push_back(Labeled("Operator", Wide(l.NapName)));
+        lines.push_back(Labeled("Operator", Displayed(Wide(l.NapName))));
         lines.push_back(Labeled("Base station", BsidText(l.BSID) + ", preamble " + std::to_string(l.PreambleIndex) + ", " +
                                                      FrequencyText(l.CenterFrequency)));
         lines.push_back(Labeled("Signal", SignalText(l.RSSI) + ", CINR " + std::to_string(CinrDb(l.CINR)) + " dB"));
         lines.push_back(Labeled("Transmit", Fixed(TxPowerDbm(l.TxPower), 1) + " dBm"));
-        lines.push_back(Labeled("Modulation", "downlink " + Wide(l.DLMCS) + ", uplink " + Wide(l.ULMCS)));
+        lines.push_back(Labeled("Modulation", "downlink " + Displayed(Wide(l.DLMCS)) + ", uplink " + Displayed(Wide(l.ULMCS))));
     }
     if (report.connected) ProblemLine(lines, "Link", report.link);
     if (report.statistics.ok) {
@@ -105,10 +105,10 @@ std::vector<std::string> StatusLines(const StatusReport& report) {
     if (HaveLinkSpeed(report)) lines.push_back(Labeled("Link speed", BitRate(LinkBits(report))));
     if (report.ip.ok) {
         const ZarnIPInfo& ip = report.ip.value;
-        lines.push_back(Labeled("IP address", FieldText(ip.IpAddress, sizeof ip.IpAddress) + ", subnet mask " +
-                                                   FieldText(ip.SubnetMask, sizeof ip.SubnetMask)));
-        lines.push_back(Labeled("Gateway", FieldText(ip.Gateway, sizeof ip.Gateway) + ", DHCP server " +
-                                                FieldText(ip.DhcpServer, sizeof ip.DhcpServer)));
+        lines.push_back(Labeled("IP address", Displayed(FieldText(ip.IpAddress, sizeof ip.IpAddress)) + ", subnet mask " +
+                                                   Displayed(FieldText(ip.SubnetMask, sizeof ip.SubnetMask))));
+        lines.push_back(Labeled("Gateway", Displayed(FieldText(ip.Gateway, sizeof ip.Gateway)) + ", DHCP server " +
+                                                Displayed(FieldText(ip.DhcpServer, sizeof ip.DhcpServer))));
         lines.push_back(Labeled("MAC address", MacText(ip.MacAddress)));
     }
     ProblemLine(lines, "IP settings", report.ip);

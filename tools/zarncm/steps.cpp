@@ -23,8 +23,7 @@ bool Steps::Run(const std::string& title, const std::function<std::string(std::v
         outcome = state + ": " + failure.what();
     }
     // The events that arrived while the step ran belong to it.
-    std::vector<EventRecord> events = EventHub::Get().Since(eventMark_);
-    eventMark_ += events.size();
+    std::vector<EventRecord> events = EventHub::Get().Since(eventMark_, &eventMark_);
     for (const EventRecord& event : events) details.push_back("event: " + EventText(event));
     Record(title, state, outcome, details);
     return ok;

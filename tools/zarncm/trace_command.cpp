@@ -1,6 +1,7 @@
 #include "trace_command.h"
 
 #include "console.h"
+#include "format.h"
 #include "hostkit.h"
 
 namespace zarncm {
@@ -71,12 +72,13 @@ void RunReplay(Context& context) {
     }
     if (replayer.replay(file.c_str()) != 0) {
         std::vector<std::string> problems = replayer.Problems();
-        throw Failure(kExitFailed, problems.empty() ? "cannot replay " + file : problems.back());
+        throw Failure(kExitFailed, problems.empty() ? "cannot replay " + file : Displayed(problems.back()));
     }
     Context inner{context.adapter, context.host, context.json, context.shell,
                   std::vector<std::string>(context.args.begin() + 3, context.args.end())};
     auto warn = [&replayer] {
-        for (const std::string& problem : replayer.Problems()) ErrorLine("zarncm: warning: " + problem);
+        // The replay's problems quote the trace.
+        for (const std::string& problem : replayer.Problems()) ErrorLine("zarncm: warning: " + Displayed(problem));
     };
     try {
         command->run(inner);

@@ -1,4 +1,7 @@
-// zarncm trace show: a vendor trace as a listing for people.
+// zarncm trace show: a vendor trace as a listing for people.  Every text the
+// trace holds is shown through Displayed: names, notes and header fields as
+// they are; texts and decoded records in the trace's own notation (JSON
+// strings), whose backslashes are that notation's.
 #include <map>
 #include <set>
 
@@ -13,7 +16,7 @@ namespace {
 vtrace::Trace Read(const std::string& path) {
     vtrace::Trace trace;
     std::string error;
-    if (!vtrace::ReadTrace(path, trace, error)) throw Failure(kExitFailed, path + ": " + error);
+    if (!vtrace::ReadTrace(path, trace, error)) throw Failure(kExitFailed, path + ": " + Displayed(error));
     return trace;
 }
 
@@ -25,7 +28,7 @@ std::string Padded(const std::string& text, size_t width) {
 
 // "status VendorDeviceStatus [12 bytes]", "device 0", "name \"...\"".
 std::string ArgText(const vtrace::Arg& arg) {
-    std::string name = arg.name.empty() ? "" : arg.name + " ";
+    std::string name = arg.name.empty() ? "" : Displayed(arg.name) + " ";
     switch (arg.kind) {
         case vtrace::Arg::kNumber: return name + std::to_string(arg.number);
         case vtrace::Arg::kNull: return name + "null";
@@ -38,7 +41,7 @@ std::string ArgText(const vtrace::Arg& arg) {
         }
         case vtrace::Arg::kRecord: {
             std::string type = arg.RecordType();
-            return name + (type.empty() || type == "void" ? "" : type + " ") + "[" + std::to_string(arg.size) +
+            return name + (type.empty() || type == "void" ? "" : Displayed(type) + " ") + "[" + std::to_string(arg.size) +
                    " bytes" + (arg.truncated ? ", cut" : "") + "]";
         }
     }
@@ -65,7 +68,7 @@ std::string ResultText(const vtrace::Entry& entry) {
 // The record's bytes, decoded when the vendor header knows its layout.
 void RecordLines(std::vector<std::string>& lines, const std::string& indent, const std::string& function,
                  const vtrace::Arg& arg, const std::vector<uint8_t>& bytes, const char* when) {
-    std::string label = indent + (arg.name.empty() ? arg.RecordType() : arg.name) + (*when ? " " : "") + when + ":";
+    std::string label = indent + Displayed(arg.name.empty() ? arg.RecordType() : arg.name) + (*when ? " " : "") + when + ":";
     const vtrace::Layout* layout = vtrace::LayoutFor(function, arg);
     if (AllZero(bytes)) {
         lines.push_back(label + " all zero");
@@ -76,6 +79,7 @@ void RecordLines(std::vector<std::string>& lines, const std::string& indent, con
         return;
     }
     std::vector<std::string> fields = vtrace::Decode(*layout, bytes.data(), bytes.size());
+    for (std::string& field : fields) field = Displayed(field, hostkit::Backslashes::kAsIs);
     if (fields.empty()) fields.push_back("all zero");
     if (fields.size() == 1 && fields[0].size() + label.size() < 100) {
         lines.push_back(label + " " + fields[0]);
@@ -90,9 +94,10 @@ void EntryLines(std::vector<std::string>& lines, const vtrace::Entry& entry, con
     std::string head = Padded(Ms(entry.ms), 10) + "  " + Padded(thread, 6) + "  " + indent;
     std::string args;
     for (const vtrace::Arg& arg : entry.args) args += (args.empty() ? "" : ", ") + ArgText(arg);
-    std::string text = entry.kind == vtrace::Entry::kEvent ? "event " + entry.name + "(" + args + ")" +
+    std::string name = Displayed(entry.name);
+    std::string text = entry.kind == vtrace::Entry::kEvent ? "event " + name + "(" + args + ")" +
                                                                  (entry.delivered ? "" : ", no relay to hand it to")
-                                                           : entry.name + "(" + args + ")" + ResultText(entry);
+                                                           : name + "(" + args + ")" + ResultText(entry);
     if (entry.instance) text += ", instance " + std::to_string(entry.instance);
     if (entry.missing) text += ", missing from the target";
     if (entry.inEvent) text += ", inside event #" + std::to_string(entry.inEvent);
@@ -130,11 +135,13 @@ std::vector<std::string> TraceListing(const std::string& path) {
     const vtrace::Entry& header = *trace.Header();
     std::vector<std::string> lines;
     lines.push_back("Trace " + path + ": format version " + std::to_string(header.version) + ", recorded " +
-                    header.started + " on " + header.platform + " (" + std::to_string(header.pointerBits) + "-bit)" +
+                    Displayed(header.started) + " on " + Displayed(header.platform) + " (" +
+                    std::to_string(header.pointerBits) + "-bit)" +
                     (trace.headers.size() > 1 ? ", " + std::to_string(trace.headers.size()) + " files" : ""));
     std::string lacking;
-    for (const std::string& name : header.lacking) lacking += (lacking.empty() ? "" : ", ") + name;
-    lines.push_back("Target SDK " + header.target + (lacking.empty() ? ", with every function" : ", lacking " + lacking));
+    for (const std::string& name : header.lacking) lacking += (lacking.empty() ? "" : ", ") + Displayed(name);
+    lines.push_back("Target SDK " + Displayed(header.target) +
+                    (lacking.empty() ? ", with every function" : ", lacking " + lacking));
 
     std::map<uint64_t, std::string> threads;  // numbered in the order they appear
     std::set<std::string> functions;
@@ -166,7 +173,7 @@ std::vector<std::string> TraceListing(const std::string& path) {
         }
         expected = entry.seq + 1;
         switch (entry.kind) {
-            case vtrace::Entry::kNote: lines.push_back(Padded(Ms(entry.ms), 10) + "  note: " + entry.text); continue;
+            case vtrace::Entry::kNote: lines.push_back(Padded(Ms(entry.ms), 10) + "  note: " + Displayed(entry.text)); continue;
             case vtrace::Entry::kEnd: lines.push_back(Padded(Ms(entry.ms), 10) + "  the recorder was unloaded"); continue;
             default: break;
         }
@@ -181,7 +188,7 @@ std::vector<std::string> TraceListing(const std::string& path) {
             expected = trace.entries[same].seq + 1;
         }
     }
-    for (const std::string& problem : trace.problems) lines.push_back("Not read: " + problem);
+    for (const std::string& problem : trace.problems) lines.push_back("Not read: " + Displayed(problem));
     return lines;
 }
 
