@@ -8,8 +8,10 @@
  *
  *   minimal_host [ADAPTER]   (default: zarnwimaxformtk.dll / zarnwimaxformtk.so)
  *
- * Windows finds the adapter by its name in the program's own directory; on
- * Linux the directory must be on LD_LIBRARY_PATH, or ADAPTER a path.
+ * Windows finds the adapter by its name in the program's own directory; an
+ * ADAPTER path is loaded with the altered search path, so that zarnlib.dll
+ * beside it is found.  On Linux the directory must be on LD_LIBRARY_PATH, or
+ * ADAPTER a path.
  */
 #if !defined(_WIN32)
 #define _POSIX_C_SOURCE 200809L /* nanosleep */
@@ -22,8 +24,17 @@
 #if defined(_WIN32)
 #include <windows.h>
 #define ADAPTER_FILE "zarnwimaxformtk.dll"
-static void* OpenLibrary(const char* name) { return (void*)LoadLibraryA(name); }
-static void LoadError(void) { printf("    error %lu\n", (unsigned long)GetLastError()); }
+static void* OpenLibrary(const char* name) {
+    char path[MAX_PATH];
+    DWORD n = strpbrk(name, "\\/:") ? GetFullPathNameA(name, sizeof path, path, NULL) : 0;
+    if (n == 0 || n >= sizeof path) return (void*)LoadLibraryA(name);
+    return (void*)LoadLibraryExA(path, NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+static void LoadError(void) {
+    DWORD error = GetLastError();
+    printf("    error %lu%s\n", (unsigned long)error,
+           error == ERROR_MOD_NOT_FOUND ? ": " ADAPTER_FILE " or zarnlib.dll not found" : "");
+}
 static void* Bind(void* library, const char* name) { return (void*)GetProcAddress((HMODULE)library, name); }
 static void CloseLibrary(void* library) { FreeLibrary((HMODULE)library); }
 static void Pause(void) { Sleep(100); }

@@ -1,7 +1,9 @@
 #include "event_support.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "vendor_records.h"
 
@@ -134,6 +136,15 @@ std::vector<Kind> EventKinds(const AdapterApi& api) {
                  api.ZarnWiMaxUnsubscribeDisconnectToNetwork, &OnValue<Callback::DisconnectA>,
                  &OnValue<Callback::DisconnectB>),
     };
+}
+
+::testing::AssertionResult Eventually(const std::function<bool()>& done, const std::string& what) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "never: " << what;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void EventTestBase::SetUp() {

@@ -97,6 +97,10 @@ struct Kind {
 // The four kinds, bound to the exports of `api`.
 std::vector<Kind> EventKinds(const AdapterApi& api);
 
+// Waits until `done` holds, asking again and again, for at most 30 seconds:
+// a limit for what must happen, never a measure of how long it takes.
+::testing::AssertionResult Eventually(const std::function<bool()>& done, const std::string& what);
+
 // An initialised adapter with the API open, the recorder empty and the log
 // read.
 class EventTestBase : public AdapterTest {

@@ -130,16 +130,6 @@ protected:
         return std::vector<std::string>(seen_.begin() + from, seen_.begin() + (mark_ > from ? mark_ - 1 : from));
     }
 
-    // Waits until `done` holds, asking again and again.
-    ::testing::AssertionResult Eventually(const std::function<bool()>& done, const std::string& what) {
-        auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return ::testing::AssertionFailure() << "never: " << what;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     void Connect(const char* name) {
         ASSERT_EQ(api.ZarnWiMaxConnectToNetwork(&device, U16(name).c_str()), ZARNWIMAX_OK);
         ASSERT_TRUE(Arrive({"status " + std::to_string(kEventConnecting), "connect 0",
