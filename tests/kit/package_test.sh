@@ -19,12 +19,16 @@ read_options "source-dir=source build-dir=build work objdump emulator" "$@"
 
 rm -rf "$work"
 mkdir -p "$work/out"
-if ! "$source/scripts/package.sh" --no-build --build-dir "$build" --output "$work/out" \
+if ! env -u ZARN_SIGN_PKCS12 "$source/scripts/package.sh" --no-build --build-dir "$build" --output "$work/out" \
     >"$work/package.log" 2>&1; then
   fail "scripts/package.sh failed:"
   sed 's/^/    /' "$work/package.log"
   finish
 fi
+
+# No certificate given: the kit is unsigned, and the script says so.
+grep -qx 'package.sh: unsigned (ZARN_SIGN_PKCS12 names no certificate)' "$work/package.log" ||
+  fail "scripts/package.sh did not say that the kit is unsigned"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 top="zarnwimaxformtk-$version-win32"

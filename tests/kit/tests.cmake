@@ -2,8 +2,8 @@
 # version resources, and the minimal host of examples/ against the simulated
 # modem; and on win32, from the kit unpacked as an integrator gets it: every
 # path its documents name, the examples built with mingw-w64 and against
-# Microsoft's ABI (clang and lld-link) and run, and the header under every
-# compiler and standard the guide names.  The kit's
+# Microsoft's ABI (clang and lld-link) and run, the header under every
+# compiler and standard the guide names, and a signed kit.  The kit's
 # scripts run as they are (no emulator); they start Wine themselves where
 # they need it.
 set(_kit_dir ${CMAKE_CURRENT_LIST_DIR})
@@ -70,11 +70,13 @@ if(WIN32)
   add_test(NAME kit_examples_msvc COMMAND bash ${_kit_dir}/examples_msvc_test.sh --kit ${_kit_unpacked}
     --work ${_kit_work}/examples-msvc --emulator ${ZARN_WINE} --clang ${ZARN_CLANG} --lld-link ${ZARN_LLD_LINK}
     --llvm-dlltool ${ZARN_LLVM_DLLTOOL} --llvm-readobj ${ZARN_LLVM_READOBJ})
+  add_test(NAME kit_signing COMMAND bash ${_kit_dir}/signing_test.sh --source-dir ${PROJECT_SOURCE_DIR}
+    --build-dir ${CMAKE_BINARY_DIR} --work ${_kit_work}/signing --objdump ${CMAKE_OBJDUMP} --emulator ${ZARN_WINE})
 
   # In the build tree's Wine prefix, taking turns with the tests that read
   # the debugger output, as every win32 test does.
   set_tests_properties(kit_install kit_package minimal_host kit_version_resources kit_version_resources_other_version
-    kit_examples_mingw kit_examples_msvc
+    kit_examples_mingw kit_examples_msvc kit_signing
     PROPERTIES FIXTURES_REQUIRED wine_prefix RESOURCE_LOCK dbwin ENVIRONMENT "${ZARN_TEST_ENVIRONMENT}")
   set_tests_properties(kit_examples_mingw kit_examples_msvc PROPERTIES FIXTURES_REQUIRED "wine_prefix;kit_unpacked")
 else()
