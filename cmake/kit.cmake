@@ -3,11 +3,15 @@
 # components, the parts of the kit (scripts/package.sh makes an archive of
 # each):
 #
-#   adapter    bin/, include/, lib/, doc/: the adapter, the support library
-#              and a sample MTKSdkConfig.ini in bin/ (exactly what goes beside
-#              a host, and nothing that answers as a modem), the public
-#              header, the export definition file and the import library
-#              (win32), the guide to using the adapter in a host;
+#   adapter    README.txt, bin/, include/, lib/, doc/, examples/: the kit's
+#              own README (win32); the adapter, the support library and a
+#              sample MTKSdkConfig.ini in bin/ (exactly what goes beside a
+#              host, and nothing that answers as a modem); the public header;
+#              the export definition file and the import libraries in GNU and
+#              in Microsoft's format (win32); the guide to using the adapter in
+#              a host, the guide to recording and replaying the vendor SDK's
+#              calls, and the header's HTML reference (win32, doc/html/); the
+#              example hosts with a Makefile for mingw-w64 (win32);
 #   simulator  simulator/bin/, simulator/doc/: zarncm with the simulated modem
 #              (named as the vendor SDK, MTKWimaxSDK), copies of the adapter,
 #              the support library and the sample MTKSdkConfig.ini beside
@@ -101,7 +105,6 @@ _zarn_ship(zarnwimaxformtk "WiMAX device adapter for connection-manager hosts")
 _zarn_ship(zarnlib "Support library of the WiMAX device adapter")
 _zarn_ship(MTKWimaxSDK "Simulated WiMAX modem, standing in for the vendor SDK")
 _zarn_ship(zarncm "Command-line connection manager for the WiMAX device adapter")
-add_custom_target(zarn_kit ALL DEPENDS ${_zarn_kit_outputs})
 
 # ---- Parts ---------------------------------------------------------------------------
 # A directory a host runs the adapter from, as part of COMPONENT: the
@@ -123,15 +126,55 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/zarncm.md DESTINATION simulator/doc COM
 
 # ---- Host interface --------------------------------------------------------------------
 install(FILES ${PROJECT_SOURCE_DIR}/include/zarnwimax.h DESTINATION include COMPONENT adapter)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/using-the-adapter.md DESTINATION doc COMPONENT adapter)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/using-the-adapter.md ${PROJECT_SOURCE_DIR}/docs/trace.md
+  DESTINATION doc COMPONENT adapter)
 if(WIN32)
   # The export table as a host sees it: the linker's definition file without
   # the internal names the exports are bound to.  From it other toolchains
   # make an import library of their own.
   file(READ ${CMAKE_BINARY_DIR}/src/zarnwimaxformtk.def _zarn_def)
   string(REGEX REPLACE "=[^\n]*" "" _zarn_def "${_zarn_def}")
-  file(WRITE ${ZARN_KIT_DIR}/zarnwimaxformtk.def
+  # Written anew only when it changes, so that what is made from it is not.
+  file(WRITE ${ZARN_KIT_DIR}/zarnwimaxformtk.def.new
     "; Exports of zarnwimaxformtk.dll ${PROJECT_VERSION}: cdecl functions, bound by name.\n${_zarn_def}")
+  configure_file(${ZARN_KIT_DIR}/zarnwimaxformtk.def.new ${ZARN_KIT_DIR}/zarnwimaxformtk.def COPYONLY)
   install(FILES ${ZARN_KIT_DIR}/zarnwimaxformtk.def DESTINATION lib COMPONENT adapter)
   install(FILES $<TARGET_LINKER_FILE:zarnwimaxformtk> DESTINATION lib COMPONENT adapter)
+
+  # The import library in Microsoft's format, for link.exe and lld-link, made
+  # from that definition file: every cdecl export under its C symbol
+  # (_Name, imported as Name), the decorated one as it is.
+  find_program(ZARN_LLVM_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool PATHS /usr/lib/llvm-14/bin)
+  if(NOT ZARN_LLVM_DLLTOOL)
+    message(FATAL_ERROR "llvm-dlltool is needed for the kit's import library (scripts/setup.sh installs llvm-14)")
+  endif()
+  set(_zarn_msvc_lib ${ZARN_KIT_DIR}/zarnwimaxformtk.lib)
+  add_custom_command(OUTPUT ${_zarn_msvc_lib}
+    COMMAND ${ZARN_LLVM_DLLTOOL} -m i386 -d ${ZARN_KIT_DIR}/zarnwimaxformtk.def -l ${_zarn_msvc_lib}
+    DEPENDS ${ZARN_KIT_DIR}/zarnwimaxformtk.def
+    COMMENT "Making the import library zarnwimaxformtk.lib in Microsoft's format"
+    VERBATIM)
+  install(FILES ${_zarn_msvc_lib} DESTINATION lib COMPONENT adapter)
+
+  # The header's HTML reference, made by scripts/docs.sh (every Doxygen
+  # warning an error), in doc/html/.
+  file(GLOB _zarn_export_lists ${PROJECT_SOURCE_DIR}/src/*/exports.list)
+  set(_zarn_html ${ZARN_KIT_DIR}/doc/html/index.html)
+  add_custom_command(OUTPUT ${_zarn_html}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/docs.sh ${ZARN_KIT_DIR}/doc
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/docs.sh ${PROJECT_SOURCE_DIR}/docs/Doxyfile
+      ${PROJECT_SOURCE_DIR}/include/zarnwimax.h ${PROJECT_SOURCE_DIR}/docs/using-the-adapter.md
+      ${_zarn_export_lists}
+    COMMENT "Making the header's HTML reference"
+    VERBATIM)
+  install(DIRECTORY ${ZARN_KIT_DIR}/doc/html DESTINATION doc COMPONENT adapter)
+
+  # The kit's own README at the top, and the example hosts with their Makefile.
+  configure_file(${PROJECT_SOURCE_DIR}/kit/README.txt.in ${ZARN_KIT_DIR}/README.txt @ONLY)
+  install(FILES ${ZARN_KIT_DIR}/README.txt DESTINATION . COMPONENT adapter)
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/minimal_host.c ${PROJECT_SOURCE_DIR}/examples/linked_host.c
+    ${PROJECT_SOURCE_DIR}/examples/Makefile DESTINATION examples COMPONENT adapter)
+  list(APPEND _zarn_kit_outputs ${_zarn_msvc_lib} ${_zarn_html})
 endif()
+
+add_custom_target(zarn_kit ALL DEPENDS ${_zarn_kit_outputs})

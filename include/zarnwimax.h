@@ -40,16 +40,32 @@
 #endif
 
 /// @cond ZARNWIMAX_LANGUAGE
+/* A compile-time check where the language has none of its own (C before
+ * C11, C++98): an array type whose size is negative when the check fails. */
+#define ZARNWIMAX_CHECK_NAME2(line) zarnwimax_layout_check_##line
+#define ZARNWIMAX_CHECK_NAME(line) ZARNWIMAX_CHECK_NAME2(line)
+#define ZARNWIMAX_ARRAY_ASSERT(cond) typedef char ZARNWIMAX_CHECK_NAME(__LINE__)[(cond) ? 1 : -1]
 #ifdef __cplusplus
+/* Microsoft's compiler has char16_t and static_assert in every mode since
+ * 2015, whatever its __cplusplus reads. */
+#if __cplusplus >= 201103L || (defined(_MSC_VER) && !defined(__clang__) && _MSC_VER >= 1900)
 typedef char16_t ZarnWChar;
 #define ZARNWIMAX_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+typedef uint16_t ZarnWChar;
+#define ZARNWIMAX_STATIC_ASSERT(cond, msg) ZARNWIMAX_ARRAY_ASSERT(cond)
+#endif
 extern "C" {
 #else
 /// @endcond
-/** One UTF-16 code unit of a wide text (char16_t in C++). */
+/** One UTF-16 code unit of a wide text (char16_t in C++11 and later). */
 typedef uint16_t ZarnWChar;
 /// @cond ZARNWIMAX_LANGUAGE
+#if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define ZARNWIMAX_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#else
+#define ZARNWIMAX_STATIC_ASSERT(cond, msg) ZARNWIMAX_ARRAY_ASSERT(cond)
+#endif
 #endif
 /// @endcond
 
@@ -84,30 +100,39 @@ typedef uint16_t ZarnWChar;
 /** The type of every result code. */
 typedef int32_t ZarnResult;
 
+/// @cond ZARNWIMAX_LANGUAGE
+/* A constant of a type: a cast that C++ compilers do not warn of. */
+#ifdef __cplusplus
+#define ZARNWIMAX_CONSTANT(type, value) (static_cast<type>(value))
+#else
+#define ZARNWIMAX_CONSTANT(type, value) ((type)(value))
+#endif
+/// @endcond
+
 /** Success (vendor result 0). */
-#define ZARNWIMAX_OK                ((ZarnResult)0)
+#define ZARNWIMAX_OK                ZARNWIMAX_CONSTANT(ZarnResult, 0)
 /** 2003: the adapter does not implement the function (@ref not_supported), or
  *  ZarnWiMaxGetISOVersion() finds no configuration information. */
-#define ZARNWIMAX_ERR_NOT_SUPPORTED ((ZarnResult)0x677707D3) /* 2003 */
+#define ZARNWIMAX_ERR_NOT_SUPPORTED ZARNWIMAX_CONSTANT(ZarnResult, 0x677707D3) /* 2003 */
 /** 2010: a required argument is null or zero, or the vendor SDK refused the
  *  request as malformed (vendor result 4). */
-#define ZARNWIMAX_ERR_INVALID_PARAM ((ZarnResult)0x677707DA) /* 2010 */
+#define ZARNWIMAX_ERR_INVALID_PARAM ZARNWIMAX_CONSTANT(ZarnResult, 0x677707DA) /* 2010 */
 /** 2013: vendor result 2. */
-#define ZARNWIMAX_ERR_2013          ((ZarnResult)0x677707DD)
+#define ZARNWIMAX_ERR_2013          ZARNWIMAX_CONSTANT(ZarnResult, 0x677707DD)
 /** 12001: general failure: the vendor SDK is not bound or lacks the function,
  *  the request found nothing to act on, or any vendor result without a code
  *  of its own. */
-#define ZARNWIMAX_ERR_FAILED        ((ZarnResult)0x67772EE1) /* 12001 */
+#define ZARNWIMAX_ERR_FAILED        ZARNWIMAX_CONSTANT(ZarnResult, 0x67772EE1) /* 12001 */
 /** 12003: vendor result 1. */
-#define ZARNWIMAX_ERR_12003         ((ZarnResult)0x67772EE3)
+#define ZARNWIMAX_ERR_12003         ZARNWIMAX_CONSTANT(ZarnResult, 0x67772EE3)
 /** 12004: vendor result 13. */
-#define ZARNWIMAX_ERR_12004         ((ZarnResult)0x67772EE4)
+#define ZARNWIMAX_ERR_12004         ZARNWIMAX_CONSTANT(ZarnResult, 0x67772EE4)
 /** 12007: vendor result 3. */
-#define ZARNWIMAX_ERR_12007         ((ZarnResult)0x67772EE7)
+#define ZARNWIMAX_ERR_12007         ZARNWIMAX_CONSTANT(ZarnResult, 0x67772EE7)
 /** 12010: vendor result 7. */
-#define ZARNWIMAX_ERR_12010         ((ZarnResult)0x67772EEA)
+#define ZARNWIMAX_ERR_12010         ZARNWIMAX_CONSTANT(ZarnResult, 0x67772EEA)
 /** 12012: vendor result 16. */
-#define ZARNWIMAX_ERR_12012         ((ZarnResult)0x67772EEC)
+#define ZARNWIMAX_ERR_12012         ZARNWIMAX_CONSTANT(ZarnResult, 0x67772EEC)
 
 /** @} */
 
@@ -133,9 +158,9 @@ typedef int32_t ZarnResult;
 /** The mask the adapter starts with: every level. */
 #define ZARNWIMAX_LOG_MASK_DEFAULT 15u
 /** Sink: the debugger output (OutputDebugString); the default. */
-#define ZARNWIMAX_LOG_SINK_DEBUGGER ((intptr_t)-1)
+#define ZARNWIMAX_LOG_SINK_DEBUGGER ZARNWIMAX_CONSTANT(intptr_t, -1)
 /** Sink: nowhere.  Every other value delivers nowhere too. */
-#define ZARNWIMAX_LOG_SINK_NONE     ((intptr_t)0)
+#define ZARNWIMAX_LOG_SINK_NONE     ZARNWIMAX_CONSTANT(intptr_t, 0)
 
 /** @} */
 

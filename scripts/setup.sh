@@ -2,10 +2,13 @@
 # Installs what building and testing need on Debian 12: CMake, Ninja, the
 # i686 mingw-w64 compilers, Wine with its 32-bit part, GoogleTest sources,
 # and for the fuzz targets clang with its sanitizer and fuzzer runtimes and
-# the LLVM tools (llvm-profdata, llvm-cov); Doxygen for the interface
-# reference, zip and unzip for the release kit; Google Benchmark and
-# valgrind (callgrind) for the benchmarks; tmux for the test of zarncm
-# monitor's screen in a real terminal.
+# the LLVM tools (llvm-profdata, llvm-cov, llvm-dlltool, llvm-readobj);
+# Doxygen for the interface reference, zip and unzip for the release kit,
+# osslsigncode for signing it and openssl for the test's throwaway
+# certificate, lld (lld-link) for the test of a host built against
+# Microsoft's ABI, make for the kit's examples; Google Benchmark and valgrind
+# (callgrind) for the benchmarks; tmux for the test of zarncm monitor's
+# screen in a real terminal.
 set -euo pipefail
 
 need=()
@@ -19,6 +22,10 @@ dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
 command -v clang++-14 >/dev/null || need+=(clang-14)
 dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
 command -v llvm-profdata-14 >/dev/null && command -v llvm-cov-14 >/dev/null || need+=(llvm-14)
+dpkg -s lld-14 >/dev/null 2>&1 || need+=(lld-14)
+dpkg -s osslsigncode >/dev/null 2>&1 || need+=(osslsigncode)
+command -v openssl >/dev/null || need+=(openssl)
+command -v make >/dev/null || need+=(make)
 command -v doxygen >/dev/null || need+=(doxygen)
 command -v zip >/dev/null || need+=(zip)
 command -v unzip >/dev/null || need+=(unzip)

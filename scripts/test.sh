@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the win32, native (ASan+UBSan) and native-tsan (ThreadSanitizer)
 # presets and runs their test suites, then a short fuzzing pass (fuzz
-# preset).  Fails when any suite or fuzz target fails.
+# preset), the interface reference and the reproducibility check.  Fails
+# when any suite, fuzz target or check fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh || exit 1
@@ -31,6 +32,11 @@ scripts/fuzz.sh 20 || status=1
 # The reference of the public header: Doxygen, every warning an error.
 echo "== docs: interface reference"
 scripts/docs.sh || status=1
+
+# Two builds of the committed sources, in two directories, byte for byte the
+# same (about 35 s).
+echo "== reproducibility"
+scripts/check-reproducible.sh || status=1
 
 # End the Wine server of the prefix the win32 tests ran in, and only that one.
 WINEPREFIX="$PWD/build/win32/wineprefix" wineserver -k 2>/dev/null || true

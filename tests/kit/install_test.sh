@@ -4,32 +4,22 @@
 # a modem, and simulator/bin/ a simulated modem that does; shipped binaries
 # stripped, each with a debug link to its .debug file of the symbols
 # component; on win32 no import beyond Windows system DLLs and zarnlib.dll, an
-# export definition file that lists the adapter's exports, and a host that
+# export definition file that lists the adapter's exports, an import library
+# in Microsoft's format that imports each of them by its name, and a host that
 # links the import library with the header, which finds no modem beside the
 # adapter's bin/ and runs beside the simulator's; on Linux an installed zarncm
 # that runs a session from the install directory.
 #
 #   install_test.sh --source-dir DIR --build-dir DIR --work DIR --platform win32|native
 #                   --objdump TOOL --objcopy TOOL [--cc COMPILER] [--emulator WINE]
+#                   [--llvm-readobj TOOL]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/kit_lib.sh"
 
-cc="" emulator=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --source-dir) source="$2" ;;
-    --build-dir) build="$2" ;;
-    --work) work="$2" ;;
-    --platform) platform="$2" ;;
-    --objdump) objdump="$2" ;;
-    --objcopy) objcopy="$2" ;;
-    --cc) cc="$2" ;;
-    --emulator) emulator="$2" ;;
-    *) echo "install_test.sh: unknown argument $1" >&2; exit 2 ;;
-  esac
-  shift 2
-done
+cc="" emulator="" readobj=""
+read_options "source-dir=source build-dir=build work platform objdump objcopy cc emulator llvm-readobj=readobj" \
+  "$@"
 
 if [ "$platform" = win32 ]; then
   dll=.dll exe=.exe
@@ -43,11 +33,10 @@ simulator/bin/zarnwimaxformtk$dll"
 sorted() { printf '%s\n' "$@" | LC_ALL=C sort; }
 
 # The files of each component.
-expected_adapter="$(sorted $adapter_binaries bin/MTKSdkConfig.ini doc/using-the-adapter.md include/zarnwimax.h)"
+expected_adapter="$(sorted $adapter_binaries bin/MTKSdkConfig.ini doc/trace.md doc/using-the-adapter.md \
+  include/zarnwimax.h)"
 if [ "$platform" = win32 ]; then
-  expected_adapter="$expected_adapter
-lib/zarnwimaxformtk.def
-lib/zarnwimaxformtk.dll.a"
+  expected_adapter="$(sorted $expected_adapter $(kit_win32_adapter_extras "$build"))"
 fi
 expected_simulator="$(sorted $simulator_binaries simulator/bin/MTKSdkConfig.ini simulator/doc/zarncm.md)"
 expected_symbols="$(for b in $adapter_binaries $simulator_binaries; do echo "$b.debug"; done | LC_ALL=C sort)"
@@ -139,26 +128,33 @@ if [ "$platform" = win32 ]; then
     diff <(echo "$dll_exports") <(echo "$def_exports") | grep '^[<>]' | sed 's/^/    /'
   }
 
+  # Microsoft's import library: each export under its symbol, imported by
+  # its exported name: a cdecl one as _Name, imported without the prefix, the
+  # decorated one as it is.
+  lib_imports="$("$readobj" "$all/lib/zarnwimaxformtk.lib" | awk '
+    /^Name type:/ { type = $3 }
+    /^Symbol: __imp_/ { print type " " substr($2, 7) }' | LC_ALL=C sort)"
+  wanted_imports="$(while read -r export; do
+      case "$export" in
+        '?'*) echo "name $export" ;;
+        *) echo "noprefix _$export" ;;
+      esac
+    done <<<"$def_exports" | LC_ALL=C sort)"
+  [ "$lib_imports" = "$wanted_imports" ] || {
+    fail "lib/zarnwimaxformtk.lib does not import the exports of the .def as their names (< wanted, > found):"
+    diff <(echo "$wanted_imports") <(echo "$lib_imports") | grep '^[<>]' | sed 's/^/    /'
+  }
+
   # A host built from the kit alone: the header and the import library.  In
   # the adapter's bin/ it finds no vendor SDK, so initialising fails; beside
   # the simulated modem every step succeeds.
   host="$work/linked_host.exe"
-  if "$cc" -std=c11 -Wall -Wextra -Werror -I"$all/include" "$here/linked_host.c" "$all/lib/zarnwimaxformtk.dll.a" \
+  if "$cc" -std=c11 -Wall -Wextra -Werror -I"$all/include" "$all/examples/linked_host.c" "$all/lib/zarnwimaxformtk.dll.a" \
       -o "$host" >"$work/linked_host.log" 2>&1; then
-    run_linked_host() {  # DIR: runs the host from DIR; sets output and status
-      cp "$host" "$1/linked_host.exe"
-      output="$(cd "$1" && "$emulator" ./linked_host.exe 2>&1 | tr -d '\r')"
-      status=$?
-      rm -f "$1/linked_host.exe"
-      echo "$output" | sed 's/^/    /'
-    }
-    run_linked_host "$all/bin"
-    expect_lines "linked host in bin/" "$output" '^ZarnWiMaxSDKQueryInfo +ok' '^ZarnWiMaxSDKInit +FAILED'
-    [ "$status" -eq 1 ] || fail "the linked host in bin/ exited with $status, not 1 for the failed initialisation"
-    run_linked_host "$all/simulator/bin"
-    expect_lines "linked host in simulator/bin/" "$output" '^ZarnWiMaxSDKQueryInfo +ok' '^ZarnWiMaxSDKInit +ok' \
-      '^ZarnWiMaxAPIOpen +ok' '^ZarnWiMaxAPIGetCurrentDeviceID +ok' '^ZarnWiMaxAPIClose +ok' '^ZarnWiMaxSDKUninit +ok'
-    [ "$status" -eq 0 ] || fail "the linked host in simulator/bin/ exited with $status"
+    run_beside "$emulator" "$all/bin" "$host"
+    expect_linked_host "linked host in bin/" no-modem
+    run_beside "$emulator" "$all/simulator/bin" "$host"
+    expect_linked_host "linked host in simulator/bin/" modem
   else
     fail "a host does not build from the kit's header and import library:"
     sed 's/^/    /' "$work/linked_host.log"

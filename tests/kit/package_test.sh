@@ -15,25 +15,20 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/kit_lib.sh"
 
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --source-dir) source="$2" ;;
-    --build-dir) build="$2" ;;
-    --work) work="$2" ;;
-    --objdump) objdump="$2" ;;
-    --emulator) emulator="$2" ;;
-    *) echo "package_test.sh: unknown argument $1" >&2; exit 2 ;;
-  esac
-  shift 2
-done
+read_options "source-dir=source build-dir=build work objdump emulator" "$@"
 
 rm -rf "$work"
 mkdir -p "$work/out"
-if ! "$source/scripts/package.sh" --no-build --build-dir "$build" --output "$work/out" >"$work/package.log" 2>&1; then
+if ! env -u ZARN_SIGN_PKCS12 "$source/scripts/package.sh" --no-build --build-dir "$build" --output "$work/out" \
+    >"$work/package.log" 2>&1; then
   fail "scripts/package.sh failed:"
   sed 's/^/    /' "$work/package.log"
   finish
 fi
+
+# No certificate given: the kit is unsigned, and the script says so.
+grep -qx 'package.sh: unsigned (ZARN_SIGN_PKCS12 names no certificate)' "$work/package.log" ||
+  fail "scripts/package.sh did not say that the kit is unsigned"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 top="zarnwimaxformtk-$version-win32"
@@ -48,8 +43,8 @@ adapter_binaries="bin/zarnlib.dll bin/zarnwimaxformtk.dll"
 simulator_binaries="simulator/bin/MTKWimaxSDK.dll simulator/bin/zarncm.exe simulator/bin/zarnlib.dll
 simulator/bin/zarnwimaxformtk.dll"
 in_top() { for path in "$@"; do echo "$top/$path"; done | LC_ALL=C sort; }
-expected_adapter="$(in_top $adapter_binaries bin/MTKSdkConfig.ini doc/using-the-adapter.md include/zarnwimax.h \
-  lib/zarnwimaxformtk.def lib/zarnwimaxformtk.dll.a)"
+expected_adapter="$(in_top $adapter_binaries bin/MTKSdkConfig.ini doc/trace.md doc/using-the-adapter.md \
+  include/zarnwimax.h $(kit_win32_adapter_extras "$build"))"
 expected_simulator="$(in_top $simulator_binaries simulator/bin/MTKSdkConfig.ini simulator/doc/zarncm.md)"
 expected_symbols="$(in_top $(for b in $adapter_binaries $simulator_binaries; do echo "$b.debug"; done))"
 

@@ -1,8 +1,13 @@
 /*
- * A host built from the release kit alone: the public header and the import
- * library, no binding by name.  Initialises the adapter against the vendor
- * SDK beside it, opens the API, reads the current device, closes; prints each
- * result and exits with 1 when one fails.
+ * linked_host.c - a host that links the adapter's import library instead of
+ * binding the exports by name: the header declares every export, and the
+ * linker takes them from lib/zarnwimaxformtk.lib (Microsoft's linker) or
+ * lib/zarnwimaxformtk.dll.a (mingw-w64).  Windows loads the adapter with the
+ * program, looking first in the program's own directory, before main runs.
+ *
+ * Initialises the adapter against the vendor SDK beside it, opens the API,
+ * reads the current device, closes; prints each result and exits with 1 when
+ * one fails.
  */
 #include <stdio.h>
 #include <string.h>
