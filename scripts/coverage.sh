@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Replays the fuzz corpus into the coverage build (clang source-based
 # coverage) and prints the adapter's line and branch coverage (src/), and
-# that of the two parsers the other targets fuzz.
+# that of the parsers and the replay the other targets fuzz.
 #
 #   scripts/coverage.sh [DIR...]
 #
@@ -23,7 +23,7 @@ profiles=$build/profiles
 rm -rf "$profiles"
 mkdir -p "$profiles"
 status=0
-for target in adapter profile scenario; do
+for target in adapter profile scenario replay trace_show; do
   dirs=("fuzz/corpus/$target")
   for dir in "$@"; do
     [ -d "$dir/$target" ] && dirs+=("$dir/$target")
@@ -52,4 +52,8 @@ echo "== coverage: the profile reader (profile target)"
 report "$build/bin/profile_fuzzer" zarnlib/profile_text.cpp
 echo "== coverage: the scenario parser (scenario target)"
 report "$build/bin/scenario_fuzzer" simulator/sim_model_scenario.cpp
+echo "== coverage: the trace reader and the replay (replay target)"
+report "$build/bin/replay_fuzzer" trace/json.cpp trace/vendor_trace.cpp simulator/sim_replay.cpp
+echo "== coverage: the trace listing (trace_show target)"
+report "$build/bin/trace_show_fuzzer" trace/json.cpp trace/vendor_trace.cpp trace/record_layouts.cpp tools/zarncm/trace_show.cpp
 exit $status

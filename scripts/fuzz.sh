@@ -8,10 +8,10 @@
 #
 # SECONDS: time per target (default 60).  --workers N: fuzzing processes per
 # target, sharing one corpus (default 1).  TARGET: adapter, profile,
-# scenario (default all).  The seeds are fuzz/corpus/<target>/; what the run
-# adds is kept in build/fuzz/corpus/<target>/ for the next run and for
-# scripts/coverage.sh; failing inputs and the logs land in
-# build/fuzz/runs/<target>/.
+# scenario, replay, trace_show (default all).  The seeds are
+# fuzz/corpus/<target>/; what the run adds is kept in
+# build/fuzz/corpus/<target>/ for the next run and for scripts/coverage.sh;
+# failing inputs and the logs land in build/fuzz/runs/<target>/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +27,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(adapter profile scenario)
+[ ${#targets[@]} -gt 0 ] || targets=(adapter profile scenario replay trace_show)
 case "$seconds$workers" in *[!0-9]*) echo "fuzz.sh: SECONDS and --workers take whole numbers" >&2; exit 2 ;; esac
 
 scripts/setup.sh || exit 1
@@ -49,6 +49,9 @@ for target in "${targets[@]}"; do
     status=1
     continue
   fi
+  # The trace targets read JSON lines: libFuzzer mutates with the format's words too.
+  options=()
+  case "$target" in replay|trace_show) options=(-dict=fuzz/trace.dict) ;; esac
   work="build/fuzz/corpus/$target"
   runs="build/fuzz/runs/$target"
   rm -rf "$runs"
@@ -59,7 +62,7 @@ for target in "${targets[@]}"; do
     # No debugger-output descriptor: the adapter's log is formatted and
     # delivered nowhere.
     env -u ZARN_DEBUG_OUTPUT_FD "$program" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-      -artifact_prefix="$runs/" "$work" "$seeds" >"$runs/worker-$w.log" 2>&1 &
+      -artifact_prefix="$runs/" "${options[@]}" "$work" "$seeds" >"$runs/worker-$w.log" 2>&1 &
     pids+=($!)
   done
   failed=0
@@ -77,7 +80,7 @@ for target in "${targets[@]}"; do
   rate=$((seconds > 0 ? executions / seconds : executions))
   failures=$((artifacts > reports ? artifacts : reports))
   [ "$failed" -eq 0 ] || [ "$failures" -gt 0 ] || failures=1
-  line=$(printf '%-9s %12d executions %9d exec/s %6ds %3d failure(s)' "$target" "$executions" "$rate" "$seconds" \
+  line=$(printf '%-10s %12d executions %9d exec/s %6ds %3d failure(s)' "$target" "$executions" "$rate" "$seconds" \
     "$failures")
   echo "$line"
   summary+=("$line")
@@ -85,7 +88,7 @@ for target in "${targets[@]}"; do
   if [ "$failures" -gt 0 ]; then
     status=1
     echo "== fuzz: $target failed; logs and inputs in $runs:"
-    grep -hE 'ERROR:|runtime error:|SUMMARY:|host:|fuzzing SDK:|profile reader:|scenario parser:|Test unit written' \
+    grep -hE 'ERROR:|runtime error:|SUMMARY:|host:|fuzzing SDK:|profile reader:|scenario parser:|replay:|trace show:|Test unit written' \
       "$runs"/worker-*.log | head -n 20
   fi
 done

@@ -38,7 +38,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr size_t kNone = static_cast<size_t>(-1);
-constexpr size_t kReportedProblems = 20;  // on stderr; the report keeps them all
+constexpr size_t kReportedProblems = 20;  // on stderr; the report keeps vtrace::kMaxProblems
+// The longest an event waits after its anchor: a trace may say more, but
+// a replay never runs that long (and a wait must stay within the clock's
+// range).
+constexpr int kMaxEventDelayDays = 30;
+constexpr double kMaxEventDelayMs = kMaxEventDelayDays * 24.0 * 60 * 60 * 1000;
 
 // The simulator's names of the instance's slots, as a trace names them.
 const char* TraceName(const char* name) {
@@ -128,8 +133,7 @@ public:
         StopLocked();
         vtrace::Trace trace;
         if (!vtrace::ReadTrace(path, trace, error)) {
-            problems_.push_back("replay of " + path + ": " + error);
-            Print(problems_.back());
+            Problem("replay of " + path + ": " + error);
             return false;
         }
         trace_ = std::move(trace);
@@ -167,6 +171,7 @@ public:
             if (entry.kind == vtrace::Entry::kEvent) anchored_[last == kNone ? host_.size() : last].push_back(i);
         }
         for (const std::string& line : trace_.problems) Problem("replay of " + path + ": " + line);
+        problemsDropped_ += trace_.problemsDropped;
         for (const std::string& function : LackingFunctions()) {
             if (SetExportHidden(function.c_str(), true)) hidden_.insert(function);
         }
@@ -191,6 +196,7 @@ public:
         std::string name = TraceName(simName);
         const vtrace::Entry* call = OnEventThread() ? Nested(name) : HostCall(name);
         t_current = call;
+        t_loaded = loaded_;
         if (!call) {
             bool instance = name == "ZarnCreateInterface" || name.compare(0, 19, vtrace::kInstancePrefix) == 0;
             t_answer = instance ? 0 : VENDOR_FUNCTION_MISSING;
@@ -210,17 +216,19 @@ public:
     bool Fill(void* record, size_t size) {
         std::lock_guard<std::mutex> guard(mutex_);
         if (!active_) return false;
-        const vtrace::Arg* written = t_current ? t_current->Written() : nullptr;
-        if (record && written) std::memcpy(record, written->after.data(), std::min(size, written->after.size()));
-        LeaveLastError(t_current);
+        const vtrace::Entry* current = Current();
+        const vtrace::Arg* written = current ? current->Written() : nullptr;
+        size_t bytes = written ? std::min(size, written->after.size()) : 0;
+        if (record && bytes) std::memcpy(record, written->after.data(), bytes);
+        LeaveLastError(current);
         return true;
     }
 
     bool Answer(int32_t& result) {
         std::lock_guard<std::mutex> guard(mutex_);
         if (!active_) return false;
-        result = t_answer;
-        LeaveLastError(t_current);
+        result = t_loaded == loaded_ ? t_answer : 0;
+        LeaveLastError(Current());
         return true;
     }
 
@@ -228,6 +236,10 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         std::string out;
         for (const std::string& line : problems_) out += line + "\n";
+        if (problemsDropped_) {
+            out += "replay of " + path_ + ": " + std::to_string(problemsDropped_) + " more problems (the first " +
+                   std::to_string(vtrace::kMaxProblems) + " are kept)\n";
+        }
         if (!active_) return out;
         size_t unused = 0;
         const vtrace::Entry* first = nullptr;
@@ -244,8 +256,9 @@ public:
             ++unused;
         }
         if (unused) {
-            out += "replay of " + path_ + ": " + std::to_string(unused) + " recorded calls were not asked for (the first: " +
-                   Describe(*first) + ")\n";
+            out += vtrace::CutProblem("replay of " + path_ + ": " + std::to_string(unused) +
+                                      " recorded calls were not asked for (the first: " + Describe(*first) + ")") +
+                   "\n";
         }
         size_t pending = 0;
         for (const auto& events : anchored_) pending += events.size();
@@ -256,6 +269,10 @@ public:
 private:
     const vtrace::Entry& Host(size_t i) const { return trace_.entries[host_[i]]; }
 
+    // The call this thread is answering, if it asked the trace loaded now
+    // (an entry of a trace replayed before is gone).
+    const vtrace::Entry* Current() const { return t_loaded == loaded_ ? t_current : nullptr; }
+
     std::vector<std::string> LackingFunctions() const {
         const vtrace::Entry* header = trace_.Header();
         return header ? header->lacking : std::vector<std::string>();
@@ -265,10 +282,12 @@ private:
         for (const std::string& function : hidden_) SetExportHidden(function.c_str(), false);
         hidden_.clear();
         active_ = false;
+        ++loaded_;
         trace_ = vtrace::Trace{};
         host_.clear();
         nested_.clear();
         problems_.clear();
+        problemsDropped_ = 0;
         next_ = 0;
         nestedNext_ = 0;
         run_ = kNone;
@@ -279,14 +298,17 @@ private:
     void Print(const std::string& line) {
         if (reported_++ < kReportedProblems) std::fprintf(stderr, "MTKWimaxSim: %s\n", line.c_str());
         if (reported_ == kReportedProblems + 1) {
-            std::fprintf(stderr, "MTKWimaxSim: replay of %s: more problems (SimReplayReport lists them all)\n",
-                         path_.c_str());
+            std::fprintf(stderr, "MTKWimaxSim: replay of %s: more problems (SimReplayReport lists the first %u)\n",
+                         path_.c_str(), static_cast<unsigned>(vtrace::kMaxProblems));
         }
     }
 
-    void Problem(const std::string& line) {
-        problems_.push_back(line);
-        Print(line);
+    // Keeps and prints the problem, cut to its bound (the printed ones are
+    // among the kept ones).
+    void Problem(std::string line) {
+        size_t kept = problems_.size();
+        vtrace::KeepProblem(problems_, problemsDropped_, std::move(line));
+        Print(problems_.size() > kept ? problems_.back() : std::string());
     }
 
     const vtrace::Entry* HostCall(const std::string& name) {
@@ -355,7 +377,17 @@ private:
                         " is not one the simulated modem fires");
                 continue;
             }
-            auto due = now + std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, recorded.ms - base) * 1000));
+            double delayMs = recorded.ms - base;
+            if (delayMs > kMaxEventDelayMs) {
+                char shown[32];
+                std::snprintf(shown, sizeof shown, "%g", delayMs);
+                Problem("replay of " + path_ + ": event #" + std::to_string(recorded.seq) + " " + recorded.name +
+                        " comes " + shown + " ms after the call it waits for, more than the " +
+                        std::to_string(kMaxEventDelayDays) + " days a replay waits: it is fired " +
+                        std::to_string(kMaxEventDelayDays) + " days after that call");
+                delayMs = kMaxEventDelayMs;
+            }
+            auto due = now + std::chrono::microseconds(static_cast<int64_t>(std::max(0.0, delayMs) * 1000));
             if (due < lastDue_) due = lastDue_;
             lastDue_ = due;
             // At its own due time, which never precedes an earlier event's:
@@ -424,16 +456,21 @@ private:
     size_t next_ = 0, nestedNext_ = 0;
     size_t run_ = kNone, runLast_ = 0;   // the run being polled, its call answered last
     Clock::time_point runStarted_, lastDue_;
-    std::vector<std::string> problems_;
+    std::vector<std::string> problems_;  // the first vtrace::kMaxProblems
+    size_t problemsDropped_ = 0;         // and how many more there were
     size_t reported_ = 0;
     std::set<std::string> hidden_;
 
+    uint64_t loaded_ = 1;  // counts the traces loaded and the replays stopped
+
     static thread_local const vtrace::Entry* t_current;  // the call this thread is answering
-    static thread_local int32_t t_answer;
+    static thread_local int32_t t_answer;                // and its answer
+    static thread_local uint64_t t_loaded;               // while loaded_ was this
 };
 
 thread_local const vtrace::Entry* Replay::t_current = nullptr;
 thread_local int32_t Replay::t_answer = 0;
+thread_local uint64_t Replay::t_loaded = 0;
 
 Replay& TheReplay() {
     static Replay replay;

@@ -1,6 +1,7 @@
 #include "json.h"
 
-#include <cstdlib>
+#include <charconv>
+#include <cstring>
 
 #include "utf.h"
 
@@ -28,13 +29,21 @@ private:
         while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r')) ++at_;
     }
     bool Literal(const char* word) {
-        std::string w(word);
-        if (text_.compare(at_, w.size(), w) != 0) return Fail("unexpected text");
-        at_ += w.size();
+        size_t length = std::strlen(word);
+        if (text_.compare(at_, length, word) != 0) return Fail("unexpected text");
+        at_ += length;
+        return true;
+    }
+    bool Digit() const { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; }
+    // One or more digits.
+    bool Digits() {
+        if (!Digit()) return false;
+        while (Digit()) ++at_;
         return true;
     }
     bool Value(JsonValue& out) {
-        if (++depth_ > 64) return Fail("nesting too deep");
+        if (++depth_ > kMaxJsonDepth) return Fail("nesting too deep");
+        if (++values_ > kMaxJsonValues) return Fail("too many values");
         Blanks();
         if (at_ >= text_.size()) return Fail("missing value");
         char c = text_[at_];
@@ -59,15 +68,30 @@ private:
         --depth_;
         return ok;
     }
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, as JSON has it.
     bool Number(JsonValue& out) {
         size_t start = at_;
         if (at_ < text_.size() && text_[at_] == '-') ++at_;
-        while (at_ < text_.size() && std::string("0123456789.eE+-").find(text_[at_]) != std::string::npos) ++at_;
-        std::string digits = text_.substr(start, at_ - start);
-        char* end = nullptr;
-        out.number = std::strtod(digits.c_str(), &end);
-        if (digits.empty() || digits == "-" || *end) return Fail("bad number");
+        if (at_ < text_.size() && text_[at_] == '0') {
+            ++at_;
+        } else if (!Digits()) {
+            return Fail("bad number");
+        }
+        if (at_ < text_.size() && text_[at_] == '.') {
+            ++at_;
+            if (!Digits()) return Fail("bad number");
+        }
+        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+            ++at_;
+            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+            if (!Digits()) return Fail("bad number");
+        }
+        const char* first = text_.data() + start;
+        const char* last = text_.data() + at_;
+        auto parsed = std::from_chars(first, last, out.number);
+        if (parsed.ec != std::errc() || parsed.ptr != last) return Fail("number beyond the range of a double");
         out.type = JsonValue::kNumber;
+        out.text.assign(first, last);
         return true;
     }
     bool String(std::string& out) {
@@ -94,10 +118,9 @@ private:
                 case 't': out += '\t'; break;
                 case 'u': {
                     if (at_ + 4 > text_.size()) return Fail("short \\u escape");
-                    char* end = nullptr;
-                    std::string hex = text_.substr(at_, 4);
-                    unsigned long code = std::strtoul(hex.c_str(), &end, 16);
-                    if (*end) return Fail("bad \\u escape");
+                    unsigned code = 0;
+                    auto parsed = std::from_chars(text_.data() + at_, text_.data() + at_ + 4, code, 16);
+                    if (parsed.ec != std::errc() || parsed.ptr != text_.data() + at_ + 4) return Fail("bad \\u escape");
                     at_ += 4;
                     zarn::utf::AppendUtf8(out, static_cast<char32_t>(code));
                     break;
@@ -118,7 +141,7 @@ private:
         for (;;) {
             JsonValue item;
             if (!Value(item)) return false;
-            out.items.push_back(item);
+            out.items.push_back(std::move(item));
             Blanks();
             if (at_ >= text_.size()) return Fail("unterminated array");
             char c = text_[at_++];
@@ -143,7 +166,7 @@ private:
             if (at_ >= text_.size() || text_[at_++] != ':') return Fail("expected :");
             JsonValue value;
             if (!Value(value)) return false;
-            out.members.emplace_back(key, value);
+            out.members.emplace_back(std::move(key), std::move(value));
             Blanks();
             if (at_ >= text_.size()) return Fail("unterminated object");
             char c = text_[at_++];
@@ -155,6 +178,7 @@ private:
     const std::string& text_;
     size_t at_ = 0;
     int depth_ = 0;
+    size_t values_ = 0;
     std::string error_;
 };
 
@@ -176,6 +200,29 @@ const JsonValue& JsonValue::operator[](const std::string& key) const {
 
 const JsonValue& JsonValue::operator[](size_t index) const {
     return type == kArray && index < items.size() ? items[index] : kNullValue;
+}
+
+bool JsonValue::Integer(long long min, long long max, long long& out) const {
+    long long value = 0;
+    if (type != kNumber) return false;
+    auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+bool JsonValue::Unsigned(unsigned long long max, unsigned long long& out) const {
+    unsigned long long value = 0;
+    if (type != kNumber) return false;
+    auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || value > max) return false;
+    out = value;
+    return true;
+}
+
+long long JsonValue::Int() const {
+    // The doubles nearest to the range's ends: 2^63 is beyond it, -2^63 within.
+    return number >= -9223372036854775808.0 && number < 9223372036854775808.0 ? static_cast<long long>(number) : 0;
 }
 
 bool ParseJson(const std::string& text, JsonValue& out, std::string& error) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <type_traits>
 
 #include "json.h"
 
@@ -43,24 +46,72 @@ bool Trace::Lacks(const std::string& function) const {
 
 namespace {
 
+const std::string& Str(const JsonValue& value) {
+    static const std::string kNone;
+    return value.type == JsonValue::kString ? value.text : kNone;
+}
+
+// `value` as an integer of type T into `out`: false, with `error` naming it
+// `what`, when it is not an integer within T's range.
+template <typename T>
+bool ReadInteger(const JsonValue& value, const std::string& what, T& out, std::string& error) {
+    using Limits = std::numeric_limits<T>;
+    bool ok;
+    if constexpr (std::is_signed_v<T>) {
+        long long n = 0;
+        ok = value.Integer(Limits::min(), Limits::max(), n);
+        if (ok) out = static_cast<T>(n);
+    } else {
+        unsigned long long n = 0;
+        ok = value.Unsigned(Limits::max(), n);
+        if (ok) out = static_cast<T>(n);
+    }
+    if (!ok) {
+        error = what + " is not an integer from " + std::to_string(Limits::min()) + " to " +
+                std::to_string(Limits::max());
+    }
+    return ok;
+}
+
+// The member `key` of `object`, if it is there, as an integer of type T.
+template <typename T>
+bool IntegerMember(const JsonValue& object, const char* key, T& out, std::string& error) {
+    return !object.Has(key) || ReadInteger(object[key], std::string("\"") + key + "\"", out, error);
+}
+
+// The member `key` of `object`, if it is there, as a number.
+bool NumberMember(const JsonValue& object, const char* key, double& out, std::string& error) {
+    if (!object.Has(key)) return true;
+    const JsonValue& value = object[key];
+    if (value.type != JsonValue::kNumber) {
+        error = std::string("\"") + key + "\" is not a number";
+        return false;
+    }
+    out = value.number;
+    return true;
+}
+
 bool ParseArg(const JsonValue& value, Arg& arg, std::string& error) {
     if (value.type != JsonValue::kObject) {
         error = "an argument is not an object";
         return false;
     }
-    arg.name = value["name"].text;
-    arg.type = value["type"].text;
+    arg.name = Str(value["name"]);
+    arg.type = Str(value["type"]);
     arg.truncated = value["truncated"].boolean;
+    const std::string what = "argument " + (arg.name.empty() ? std::string("without a name") : arg.name);
     const JsonValue& v = value["value"];
     if (value.Has("text")) {
         arg.kind = Arg::kText;
     } else if (value.Has("before")) {
         arg.kind = Arg::kRecord;
-        arg.size = static_cast<uint64_t>(value["size"].number);
+        if (!IntegerMember(value, "size", arg.size, error)) {
+            error = what + ": " + error;
+            return false;
+        }
     } else if (v.type == JsonValue::kNumber) {
         arg.kind = Arg::kNumber;
-        arg.number = static_cast<int64_t>(v.number);
-        return true;
+        return ReadInteger(v, what, arg.number, error);
     } else if (v.type == JsonValue::kString && v.text == "relay") {
         arg.kind = Arg::kRelay;
         return true;
@@ -71,72 +122,81 @@ bool ParseArg(const JsonValue& value, Arg& arg, std::string& error) {
         arg.kind = Arg::kNull;
         return true;
     } else {
-        error = "argument " + (arg.name.empty() ? std::string("without a name") : arg.name) + " has no value";
+        error = what + " has no value";
         return false;
     }
-    if (!FromHex(value["before"].text, arg.before)) {
-        error = "argument " + arg.name + ": \"before\" is not hexadecimal";
+    if (!FromHex(Str(value["before"]), arg.before)) {
+        error = what + ": \"before\" is not hexadecimal";
         return false;
     }
     if (arg.kind == Arg::kText) arg.size = arg.before.size();
     const JsonValue& redacted = value["redacted"];
-    if (redacted.type == JsonValue::kArray && redacted.items.size() == 2) {
-        arg.redacted.offset = static_cast<size_t>(redacted.items[0].number);
-        arg.redacted.length = static_cast<size_t>(redacted.items[1].number);
+    if (redacted.type == JsonValue::kArray && redacted.items.size() == 2 &&
+        (!ReadInteger(redacted.items[0], what + ": the offset in \"redacted\"", arg.redacted.offset, error) ||
+         !ReadInteger(redacted.items[1], what + ": the length in \"redacted\"", arg.redacted.length, error))) {
+        return false;
     }
     if (value.Has("after")) {
         arg.hasAfter = true;
-        if (!FromHex(value["after"].text, arg.after)) {
-            error = "argument " + arg.name + ": \"after\" is not hexadecimal";
+        if (!FromHex(Str(value["after"]), arg.after)) {
+            error = what + ": \"after\" is not hexadecimal";
             return false;
         }
     }
     return true;
 }
 
-bool ParseEntry(const JsonValue& value, Entry& entry, std::string& error) {
+// One line's entry; `fatal` when it is the header of a format version
+// this reader does not know.
+bool ParseEntry(const JsonValue& value, Entry& entry, std::string& error, bool& fatal) {
     if (value.type != JsonValue::kObject) {
         error = "not a JSON object";
         return false;
     }
-    if (value["format"].text == kFormatName) {
+    if (Str(value["format"]) == kFormatName) {
         entry.kind = Entry::kHeader;
-        entry.version = static_cast<int>(value["version"].number);
+        if (!IntegerMember(value, "version", entry.version, error)) return false;
         if (entry.version < 1 || entry.version > kFormatVersion) {
             error = "trace format version " + std::to_string(entry.version) + " (this reader knows 1 to " +
                     std::to_string(kFormatVersion) + ")";
+            fatal = true;
             return false;
         }
-        entry.file = static_cast<int>(value["file"].number);
-        entry.platform = value["platform"].text;
-        entry.pointerBits = static_cast<int>(value["pointer_bits"].number);
-        entry.started = value["started"].text;
-        entry.target = value["target"].text;
-        for (const JsonValue& name : value["lacking"].items) entry.lacking.push_back(name.text);
+        if (!IntegerMember(value, "file", entry.file, error) ||
+            !IntegerMember(value, "pointer_bits", entry.pointerBits, error)) {
+            return false;
+        }
+        entry.platform = Str(value["platform"]);
+        entry.started = Str(value["started"]);
+        entry.target = Str(value["target"]);
+        for (const JsonValue& name : value["lacking"].items) entry.lacking.push_back(Str(name));
         return true;
     }
-    const std::string& kind = value["kind"].text;
+    const std::string& kind = Str(value["kind"]);
     entry.kind = kind == "call" ? Entry::kCall : kind == "event" ? Entry::kEvent : kind == "note" ? Entry::kNote
                : kind == "end" ? Entry::kEnd : Entry::kOther;
     if (entry.kind == Entry::kOther) {
         error = "neither a header nor an entry of a known kind";
         return false;
     }
-    entry.seq = static_cast<uint64_t>(value["seq"].number);
-    entry.name = value["name"].text;
-    entry.via = value["via"].text;
-    entry.thread = static_cast<uint64_t>(value["thread"].number);
-    entry.ms = value["ms"].number;
-    entry.endMs = value.Has("end_ms") ? value["end_ms"].number : entry.ms;
-    entry.inEvent = static_cast<uint64_t>(value["in_event"].number);
-    entry.instance = static_cast<uint64_t>(value["instance"].number);
+    entry.name = Str(value["name"]);
+    entry.via = Str(value["via"]);
+    if (!IntegerMember(value, "seq", entry.seq, error) || !IntegerMember(value, "thread", entry.thread, error) ||
+        !NumberMember(value, "ms", entry.ms, error) || !IntegerMember(value, "in_event", entry.inEvent, error) ||
+        !IntegerMember(value, "instance", entry.instance, error) ||
+        !IntegerMember(value, "last_error", entry.lastError, error)) {
+        return false;
+    }
+    entry.endMs = entry.ms;
+    entry.lastErrorBefore = entry.lastError;
+    if (!NumberMember(value, "end_ms", entry.endMs, error) ||
+        !IntegerMember(value, "last_error_before", entry.lastErrorBefore, error)) {
+        return false;
+    }
     entry.missing = value["missing"].boolean;
     entry.hasLastError = value.Has("last_error");
-    entry.lastError = static_cast<uint32_t>(value["last_error"].number);
-    entry.lastErrorBefore = value.Has("last_error_before") ? static_cast<uint32_t>(value["last_error_before"].number)
-                                                           : entry.lastError;
     entry.delivered = !value.Has("delivered") || value["delivered"].boolean;
-    entry.text = value["text"].text;
+    entry.text = Str(value["text"]);
     if ((entry.kind == Entry::kCall || entry.kind == Entry::kEvent) && (entry.seq == 0 || entry.name.empty())) {
         error = "a " + kind + " without its seq or name";
         return false;
@@ -144,7 +204,7 @@ bool ParseEntry(const JsonValue& value, Entry& entry, std::string& error) {
     for (const JsonValue& item : value["args"].items) {
         Arg arg;
         if (!ParseArg(item, arg, error)) return false;
-        entry.args.push_back(arg);
+        entry.args.push_back(std::move(arg));
     }
     const JsonValue& result = value["result"];
     if (!value.Has("result")) {
@@ -153,10 +213,10 @@ bool ParseEntry(const JsonValue& value, Entry& entry, std::string& error) {
         entry.resultKind = Entry::kNullResult;
     } else if (result.type == JsonValue::kObject && result.Has("instance")) {
         entry.resultKind = Entry::kInstanceResult;
-        entry.result = static_cast<int64_t>(result["instance"].number);
+        return ReadInteger(result["instance"], "the result's \"instance\"", entry.result, error);
     } else if (result.type == JsonValue::kNumber) {
         entry.resultKind = Entry::kNumberResult;
-        entry.result = static_cast<int64_t>(result.number);
+        return ReadInteger(result, "\"result\"", entry.result, error);
     } else {
         error = "a result that is neither a number, an instance nor null";
         return false;
@@ -164,36 +224,86 @@ bool ParseEntry(const JsonValue& value, Entry& entry, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-bool ReadTraceText(const std::string& text, Trace& trace, std::string& error) {
-    trace = Trace{};
-    std::istringstream in(text);
-    size_t number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        JsonValue value;
-        std::string problem;
-        Entry entry;
-        entry.line = number;
-        if (!ParseJson(line, value, problem) || !ParseEntry(value, entry, problem)) {
-            if (problem.compare(0, 20, "trace format version") == 0) {
-                error = "line " + std::to_string(number) + ": " + problem;
-                return false;
+// Reads `in` a piece at a time and hands each line, without its end, to
+// `line` with its number (from 1), until `line` answers false; a line longer
+// than kMaxLineBytes is never held: its number goes to `tooLong`.  False
+// when reading fails.
+template <typename Line, typename TooLong>
+bool EachLine(std::istream& in, Line line, TooLong tooLong) {
+    std::vector<char> buffer(64 * 1024);
+    std::string current;
+    bool skipping = false;  // the line is too long
+    size_t number = 1;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const char* at = buffer.data();
+        const char* last = at + in.gcount();
+        while (at < last) {
+            const char* end = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(last - at)));
+            const char* stop = end ? end : last;
+            size_t length = static_cast<size_t>(stop - at);
+            if (!skipping && current.size() + length > kMaxLineBytes) {
+                skipping = true;
+                current.clear();
             }
-            trace.problems.push_back("line " + std::to_string(number) + ": " + problem);
-            continue;
-        }
-        if (entry.kind == Entry::kHeader) {
-            trace.headers.push_back(entry);
-        } else {
-            trace.entries.push_back(entry);
+            if (!skipping) current.append(at, length);
+            if (!end) break;
+            if (skipping) {
+                tooLong(number);
+            } else if (!line(current, number)) {
+                return true;
+            }
+            current.clear();
+            skipping = false;
+            ++number;
+            at = end + 1;
         }
     }
+    if (in.bad()) return false;
+    if (skipping) {
+        tooLong(number);
+    } else if (!current.empty()) {
+        line(current, number);
+    }
+    return true;
+}
+
+bool ReadTraceFrom(std::istream& in, const std::string& name, Trace& trace, std::string& error) {
+    trace = Trace{};
+    error.clear();
+    auto problem = [&trace](size_t number, const std::string& text) {
+        KeepProblem(trace.problems, trace.problemsDropped, "line " + std::to_string(number) + ": " + text);
+    };
+    auto line = [&](std::string& text, size_t number) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.find_first_not_of(" \t") == std::string::npos) return true;
+        JsonValue value;
+        std::string why;
+        bool fatal = false;
+        Entry entry;
+        entry.line = number;
+        if (!ParseJson(text, value, why) || !ParseEntry(value, entry, why, fatal)) {
+            if (fatal) {
+                error = "line " + std::to_string(number) + ": " + why;
+                return false;
+            }
+            problem(number, why);
+            return true;
+        }
+        (entry.kind == Entry::kHeader ? trace.headers : trace.entries).push_back(std::move(entry));
+        return true;
+    };
+    auto tooLong = [&problem](size_t number) {
+        problem(number, "longer than " + std::to_string(kMaxLineBytes) + " bytes, not read");
+    };
+    if (!EachLine(in, line, tooLong)) {
+        error = "cannot read " + name + " to its end";
+        return false;
+    }
+    if (!error.empty()) return false;
     if (trace.headers.empty()) {
-        error = "no trace header (a line with \"format\":\"" + std::string(kFormatName) + "\")";
+        error = "no trace header (a line with \"format\":\"" + std::string(kFormatName) + "\")" +
+                (trace.problems.empty() ? "" : "; " + trace.problems.front());
         return false;
     }
     // The recorder writes a call when it returns; the trace is read in the
@@ -203,15 +313,40 @@ bool ReadTraceText(const std::string& text, Trace& trace, std::string& error) {
     return true;
 }
 
+}  // namespace
+
+std::string CutProblem(std::string line) {
+    if (line.size() > kMaxProblemBytes) {
+        // Cut before a character's continuation bytes, never inside one.
+        size_t cut = kMaxProblemBytes - 3;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.resize(cut);
+        line += "...";
+    }
+    return line;
+}
+
+void KeepProblem(std::vector<std::string>& kept, size_t& dropped, std::string line) {
+    if (kept.size() >= kMaxProblems) {
+        ++dropped;
+        return;
+    }
+    kept.push_back(CutProblem(std::move(line)));
+}
+
+bool ReadTraceText(const std::string& text, Trace& trace, std::string& error) {
+    std::istringstream in(text);
+    return ReadTraceFrom(in, "the text", trace, error);
+}
+
 bool ReadTrace(const std::string& path, Trace& trace, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        trace = Trace{};
         error = "cannot read " + path;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ReadTraceText(text.str(), trace, error);
+    return ReadTraceFrom(in, path, trace, error);
 }
 
 std::string Hex(const uint8_t* bytes, size_t size) {

@@ -19,6 +19,16 @@ constexpr int kFormatVersion = 1;
 constexpr size_t kMaxRecordBytes = 65536;
 constexpr size_t kMaxTextBytes = 4096;
 
+// The bounds of reading a trace.  A line longer than kMaxLineBytes is
+// reported and skipped: the recorder's longest, a call with a whole record
+// before and after it, is about a quarter of that.  Of the lines that
+// cannot be read the first kMaxProblems are kept, each cut at
+// kMaxProblemBytes, and the rest counted.
+constexpr size_t kMaxLineBytes = size_t(1) << 20;
+constexpr size_t kMaxProblems = 100;
+constexpr size_t kMaxProblemBytes = 1024;
+static_assert(kMaxLineBytes > 2 * (4 * kMaxRecordBytes + 8 * kMaxTextBytes), "a line the recorder writes fits");
+
 // The name a trace gives the instance's slots: "IZarnCommonForMTK::Init".
 constexpr const char* kInstancePrefix = "IZarnCommonForMTK::";
 
@@ -98,18 +108,27 @@ struct Entry {
 struct Trace {
     std::vector<Entry> entries;    // calls, events, notes and ends in seq order
     std::vector<Entry> headers;    // one a file
-    std::vector<std::string> problems;  // lines that could not be read
+    std::vector<std::string> problems;  // lines that could not be read (the first kMaxProblems)
+    size_t problemsDropped = 0;         // and how many more there were
 
     const Entry* Header() const { return headers.empty() ? nullptr : &headers.front(); }
     // Whether the first header says the target lacked `function`.
     bool Lacks(const std::string& function) const;
 };
 
-// Reads a trace file (or several, concatenated in order).  False when the
-// file cannot be read or holds no header; lines that are not entries are
-// listed in `problems`.
+// Reads a trace file (or several, concatenated in order) line by line.
+// False when the file cannot be read, holds no header or one of a format
+// version this reader does not know; lines that are not entries (not JSON,
+// too long, a member of the wrong type, an integer member that is not an
+// integer within its range) are listed in `problems`.
 bool ReadTrace(const std::string& path, Trace& trace, std::string& error);
 bool ReadTraceText(const std::string& text, Trace& trace, std::string& error);
+
+// `line` cut at kMaxProblemBytes (with "..." in place of the rest).
+std::string CutProblem(std::string line);
+// Keeps `line`, cut at kMaxProblemBytes, in `kept` while it holds fewer than
+// kMaxProblems lines, else counts it in `dropped`.
+void KeepProblem(std::vector<std::string>& kept, size_t& dropped, std::string line);
 
 // ---- Writing -------------------------------------------------------------------------
 std::string Hex(const uint8_t* bytes, size_t size);

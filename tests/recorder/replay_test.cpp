@@ -83,6 +83,11 @@ public:
     TraceText& Event(const std::string& name, const std::vector<std::string>& args, double ms) {
         return Line("event", name, args, "", ms);
     }
+    // A line as it is, such as one the reader cannot read.
+    TraceText& Raw(const std::string& line) {
+        lines_.push_back(line);
+        return *this;
+    }
     std::string Write(const TempDir& dir) const {
         std::string text;
         for (const std::string& line : lines_) text += line + "\n";
@@ -230,6 +235,107 @@ TEST_F(ReplayTest, PollsAndEventsKeepTheirRecordedTimesFromTheCallBeforeThem) {
     EXPECT_EQ(api.ZarnWiMaxGetDeviceStatus(&device, &status, &reserved_), ZARNWIMAX_OK);
     EXPECT_EQ(status, 7u);  // connected
     EXPECT_EQ(ReplayReport(), "");
+}
+
+TEST_F(ReplayTest, ARecordWrittenAsNoBytesLeavesTheRecordAsTheAdapterHandedIt) {
+    // "after":"" (a trace cut or edited by hand) has nothing to copy: the
+    // host sees what a call that wrote zeros over the zero-filled record
+    // gives it.
+    const char* const afters[] = {"", "000000000000000000000000"};
+    std::vector<std::pair<ZarnResult, uint32_t>> answers;
+    for (const char* after : afters) {
+        SCOPED_TRACE(std::string("after \"") + after + "\"");
+        TempDir dir;
+        TraceText trace;
+        trace.Call("CMAPI_GetDeviceStatusEx",
+                   {TraceText::Number("device", 0),
+                    std::string("{\"name\":\"status\",\"type\":\"VendorDeviceStatus*\",\"size\":12,\"before\":"
+                                "\"000000000000000000000000\",\"after\":\"") + after + "\"}"},
+                   "0");
+        Replay(dir, trace.Write(dir));
+        ASSERT_EQ(api.ZarnWiMaxSDKInit(&reserved_, nullptr), ZARNWIMAX_OK);
+        ASSERT_EQ(api.ZarnWiMaxAPIOpen(&device), ZARNWIMAX_OK);
+        uint32_t status = 0xEEEEEEEE;
+        ZarnResult result = api.ZarnWiMaxGetDeviceStatus(&device, &status, &reserved_);
+        answers.push_back({result, status});
+        EXPECT_EQ(ReplayReport(), "");
+        Unload();
+    }
+    EXPECT_EQ(answers[0], answers[1]);
+}
+
+TEST_F(ReplayTest, AnEventRecordedLongerAfterItsCallThanAReplayWaitsIsReportedAndWaitsThatLong) {
+    const double kThirtyDaysMs = 30.0 * 24 * 60 * 60 * 1000;
+    struct Case {
+        const char* what;
+        double ms;        // the event's, 10 ms after the call it waits for and then this much more
+        std::string report;
+    };
+    const Case cases[] = {
+        {"1e300 ms later", 1e300, "event #6 StatusChange comes 1e+300 ms after the call it waits for, more than the 30 "
+                                  "days a replay waits: it is fired 30 days after that call"},
+        {"a second past 30 days", kThirtyDaysMs + 1000, "event #6 StatusChange comes 2.592e+09 ms after the call"},
+        {"within 30 days", kThirtyDaysMs - 1000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VendorStatusEvent event{DEVICE_STATE_CONNECTED, 0, 0};
+        TempDir dir;
+        TraceText trace;
+        trace.Call("CMAPI_RegisterStatusChange",
+                   {"{\"name\":\"relay\",\"value\":\"relay\"}", TraceText::Number("reserved", 0)}, "0", 10);
+        trace.Event("StatusChange", {TraceText::Number("", 0), TraceText::Read("", event)}, 10 + c.ms);
+        Replay(dir, trace.Write(dir));
+        ASSERT_EQ(api.ZarnWiMaxSDKInit(&reserved_, nullptr), ZARNWIMAX_OK);
+        ASSERT_EQ(api.ZarnWiMaxAPIOpen(&device), ZARNWIMAX_OK);
+        ASSERT_EQ(api.ZarnWiMaxSubscribeDeviceStatusChange(&device, [](ZarnDeviceID*, uint32_t, uint32_t, uint32_t) {}),
+                  ZARNWIMAX_OK);
+        std::string report = ReplayReport();
+        if (c.report.empty()) {
+            EXPECT_EQ(report, "");
+        } else {
+            EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        }
+        EXPECT_EQ(sim.EventsDelivered(), 0u);
+        Unload();
+    }
+}
+
+TEST_F(ReplayTest, TheReportKeepsTheFirstProblemsAndCountsTheRest) {
+    const int kMany = 300;
+    struct Case {
+        const char* what;
+        int unreadLines;   // lines of the trace that cannot be read
+        int missingCalls;  // device status asked of a trace that holds none
+    };
+    const Case cases[] = {
+        {"lines the trace cannot read", kMany, 0},
+        {"calls the trace does not hold", 0, kMany},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TraceText trace;
+        for (int i = 0; i < c.unreadLines; ++i) trace.Raw("{\"seq\":1e300,\"kind\":\"call\",\"name\":\"CMAPI_Close\"}");
+        const std::string path = trace.Write(dir);
+        Replay(dir, path);
+        ASSERT_EQ(api.ZarnWiMaxSDKInit(&reserved_, nullptr), ZARNWIMAX_OK);
+        ASSERT_EQ(api.ZarnWiMaxAPIOpen(&device), ZARNWIMAX_OK);
+        for (int i = 0; i < c.missingCalls; ++i) {
+            uint32_t status = 0;
+            api.ZarnWiMaxGetDeviceStatus(&device, &status, &reserved_);
+        }
+        std::vector<std::string> lines;
+        std::string report = ReplayReport();
+        for (size_t start = 0, end; start < report.size(); start = end + 1) {
+            end = report.find('\n', start);
+            lines.push_back(report.substr(start, end - start));
+        }
+        ASSERT_EQ(lines.size(), vtrace::kMaxProblems + 1) << report;
+        EXPECT_EQ(lines.back(), "replay of " + path + ": " + std::to_string(kMany - vtrace::kMaxProblems) +
+                                    " more problems (the first " + std::to_string(vtrace::kMaxProblems) + " are kept)");
+        Unload();
+    }
 }
 
 TEST_F(ReplayTest, ATraceThatCannotBeReadIsRefusedWithTheReason) {

@@ -21,3 +21,6 @@ endforeach()
 target_sources(trace_tool_test PRIVATE zarncm/tool_run.cpp zarncm/zarncm_run.cpp)
 target_include_directories(trace_tool_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/zarncm)
 add_dependencies(trace_tool_test zarncm)
+# The trace reader and its JSON parser on their own.
+zarn_add_test(trace_reader_test recorder/trace_reader_test.cpp)
+target_link_libraries(trace_reader_test PRIVATE zarn_trace)

@@ -221,6 +221,33 @@ TEST_F(TraceToolTest, TraceShowListsTheCallsTheirRecordsAndTheEvents) {
     EXPECT_EQ(value["version"].Int(), 1);
 }
 
+TEST_F(TraceToolTest, TraceShowListsTheFirstLinesItCannotReadAndCountsTheRest) {
+    TempDir dir;
+    Stage(dir, Sdk::kSimulator);
+    std::string text = "{\"format\":\"zarn-vendor-trace\",\"version\":1,\"file\":1,\"platform\":\"test\"}\n";
+    const size_t unread = vtrace::kMaxProblems + 50;
+    for (size_t i = 0; i < unread; ++i) text += "{\"seq\":1e300,\"kind\":\"call\",\"name\":\"CMAPI_Open\"}\n";
+    dir.Write("unread.jsonl", text);
+
+    ToolRun show = Zarncm(dir, {"trace", "show", dir.File("unread.jsonl")});
+    ASSERT_EQ(show.exitCode, 0) << Show(show);
+    std::vector<std::string> notRead;
+    for (const std::string& line : show.OutLines()) {
+        if (line.rfind("Not read: ", 0) == 0) notRead.push_back(line);
+    }
+    ASSERT_EQ(notRead.size(), vtrace::kMaxProblems + 1) << show.out;
+    EXPECT_EQ(notRead.front(), "Not read: line 2: \"seq\" is not an integer from 0 to 18446744073709551615");
+    EXPECT_EQ(notRead.back(), "Not read: 50 more lines");
+
+    ToolRun summary = Zarncm(dir, {"--json", "trace", "show", dir.File("unread.jsonl")});
+    ASSERT_EQ(summary.exitCode, 0) << Show(summary);
+    JsonValue value;
+    std::string error;
+    ASSERT_TRUE(ParseJson(summary.out, value, error)) << error;
+    EXPECT_EQ(value["problems"].size(), vtrace::kMaxProblems);
+    EXPECT_EQ(value["more_problems"].Int(), 50);
+}
+
 TEST_F(TraceToolTest, ARecorderWithoutTheWholeTargetSaysSoAndLooksLikeTheSdkItHas) {
     struct Case {
         const char* what;

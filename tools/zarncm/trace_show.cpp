@@ -189,6 +189,7 @@ std::vector<std::string> TraceListing(const std::string& path) {
         }
     }
     for (const std::string& problem : trace.problems) lines.push_back("Not read: " + Displayed(problem));
+    if (trace.problemsDropped) lines.push_back("Not read: " + std::to_string(trace.problemsDropped) + " more lines");
     return lines;
 }
 
@@ -216,7 +217,7 @@ std::string TraceSummaryJson(const std::string& path) {
     json.Field("files", static_cast<uint64_t>(trace.headers.size()));
     json.Key("problems").BeginArray();
     for (const std::string& problem : trace.problems) json.String(problem);
-    json.EndArray().End();
+    json.EndArray().Field("more_problems", static_cast<uint64_t>(trace.problemsDropped)).End();
     return json.Text();
 }
 
