@@ -30,6 +30,7 @@
 #include <cerrno>
 #endif
 
+#include "display_text.h"
 #include "sim.h"
 #include "vendor_trace.h"
 
@@ -296,10 +297,14 @@ private:
     }
 
     void Print(const std::string& line) {
-        if (reported_++ < kReportedProblems) std::fprintf(stderr, "MTKWimaxSim: %s\n", line.c_str());
+        // A problem quotes the trace (names, texts), so it reaches the
+        // terminal shown, never raw; SimReplayReport keeps it as it is.
+        if (reported_++ < kReportedProblems) {
+            std::fprintf(stderr, "MTKWimaxSim: %s\n", display::Displayed(line).c_str());
+        }
         if (reported_ == kReportedProblems + 1) {
             std::fprintf(stderr, "MTKWimaxSim: replay of %s: more problems (SimReplayReport lists the first %u)\n",
-                         path_.c_str(), static_cast<unsigned>(vtrace::kMaxProblems));
+                         display::Displayed(path_).c_str(), static_cast<unsigned>(vtrace::kMaxProblems));
         }
     }
 

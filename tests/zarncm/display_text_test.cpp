@@ -1,5 +1,5 @@
 // The one routine through which the host tools show a text from outside
-// (hostkit::Displayed): its table of cases, that nothing a terminal acts on
+// (display::Displayed): its table of cases, that nothing a terminal acts on
 // is left in what it shows, and that what it shows reads back as the text.
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using hostkit::Backslashes;
-using hostkit::Displayed;
+using display::Backslashes;
+using display::Displayed;
 
 struct Case {
     const char* what;
@@ -150,7 +150,7 @@ TEST(DisplayedTest, ColumnsCountCharacters) {
         {"", 0}, {"Harbor Link", 11}, {"M\xc3\xa9ridian", 8}, {"\xe2\x82\xac", 1}, {"\xf0\x9f\x98\x80!", 2},
         {Displayed("\x1b[2J"), 7},
     };
-    for (const auto& c : cases) EXPECT_EQ(hostkit::DisplayColumns(c.first), c.second) << c.first;
+    for (const auto& c : cases) EXPECT_EQ(display::DisplayColumns(c.first), c.second) << c.first;
 }
 
 }  // namespace

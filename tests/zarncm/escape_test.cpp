@@ -108,7 +108,8 @@ bool ReplaceBytes(std::string& trace, const std::string& from, const std::string
 }
 
 // Standard error without the simulated modem's own report of a replay
-// (it writes its problems there itself, as they are found).
+// (it writes its problems there itself, as they are found, and is checked
+// for raw controls on its own).
 std::string ZarncmErrors(const ToolRun& run) {
     std::string text;
     for (const std::string& line : run.ErrLines()) {
@@ -119,7 +120,7 @@ std::string ZarncmErrors(const ToolRun& run) {
 
 // The display column at which `part` begins in `line`.
 size_t ColumnOf(const std::string& line, const std::string& part) {
-    return hostkit::DisplayColumns(line.substr(0, line.find(part)));
+    return display::DisplayColumns(line.substr(0, line.find(part)));
 }
 
 class EscapeTest : public ::testing::Test {
@@ -209,6 +210,7 @@ void ExpectShownEscaped(const Case& c, const ToolRun& run) {
     for (const std::string& part : c.err) EXPECT_TRUE(Contains(err, part)) << part << "\n" << Show(run);
     EXPECT_EQ(RawControl(run.out), "") << "on stdout";
     EXPECT_EQ(RawControl(err), "") << "on stderr";
+    EXPECT_EQ(RawControl(run.err), "") << "on stderr, the simulated modem's report of the replay included";
 }
 
 TEST_F(EscapeTest, TheModemsTextsAreShownEscaped) {

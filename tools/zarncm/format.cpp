@@ -135,14 +135,14 @@ std::vector<std::string> Table::Lines(const std::string& indent) const {
     std::vector<size_t> widths;
     for (const auto& row : rows_) {
         if (widths.size() < row.size()) widths.resize(row.size(), 0);
-        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], hostkit::DisplayColumns(row[i]));
+        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], display::DisplayColumns(row[i]));
     }
     std::vector<std::string> lines;
     for (const auto& row : rows_) {
         std::string line = indent;
         for (size_t i = 0; i < row.size(); ++i) {
             line += row[i];
-            if (i + 1 < row.size()) line += std::string(widths[i] - hostkit::DisplayColumns(row[i]) + 2, ' ');
+            if (i + 1 < row.size()) line += std::string(widths[i] - display::DisplayColumns(row[i]) + 2, ' ');
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         lines.push_back(line);
@@ -153,7 +153,7 @@ std::vector<std::string> Table::Lines(const std::string& indent) const {
 std::string Labeled(const std::string& label, const std::string& value) {
     const size_t kWidth = 14;
     std::string line = label;
-    size_t columns = hostkit::DisplayColumns(label);
+    size_t columns = display::DisplayColumns(label);
     line += std::string(columns < kWidth ? kWidth - columns : 1, ' ');
     return line + value;
 }

@@ -58,7 +58,7 @@ std::string ListText(const std::vector<std::string>& items);
 // MTKSdkConfig.ini's operator names, a trace's texts, the adapter's log) is
 // shown to a person through Displayed (display_text.h); JSON output holds
 // the texts themselves, escaped as JSON.
-using hostkit::Displayed;
+using display::Displayed;
 
 // Columns separated by two blanks, each as wide as its widest cell (in the
 // columns the cells take when shown: cells are texts already displayed).

@@ -79,7 +79,7 @@ void RecordLines(std::vector<std::string>& lines, const std::string& indent, con
         return;
     }
     std::vector<std::string> fields = vtrace::Decode(*layout, bytes.data(), bytes.size());
-    for (std::string& field : fields) field = Displayed(field, hostkit::Backslashes::kAsIs);
+    for (std::string& field : fields) field = Displayed(field, display::Backslashes::kAsIs);
     if (fields.empty()) fields.push_back("all zero");
     if (fields.size() == 1 && fields[0].size() + label.size() < 100) {
         lines.push_back(label + " " + fields[0]);

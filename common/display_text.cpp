@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace hostkit {
+namespace display {
 
 namespace {
 
@@ -109,4 +109,4 @@ size_t DisplayColumns(std::string_view displayed) {
     return columns;
 }
 
-}  // namespace hostkit
+}  // namespace display

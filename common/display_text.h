@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace hostkit {
+namespace display {
 
 // What Displayed does with a backslash of the text.
 enum class Backslashes {
@@ -48,4 +48,4 @@ std::string Displayed(std::string_view text, Backslashes backslashes = Backslash
 // The columns a displayed text takes: one a character.
 size_t DisplayColumns(std::string_view displayed);
 
-}  // namespace hostkit
+}  // namespace display
