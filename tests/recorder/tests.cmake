@@ -13,7 +13,7 @@ foreach(_sdk partial_sdk empty_sdk)
 endforeach()
 target_compile_definitions(empty_sdk PRIVATE PARTIAL_SDK_EMPTY)
 
-foreach(_test recorder_test replay_test trace_tool_test)
+foreach(_test recorder_test replay_test trace_tool_test transparency_test)
   zarn_add_test(${_test} recorder/${_test}.cpp recorder/host_script.cpp)
   target_link_libraries(${_test} PRIVATE zarn_trace)
   add_dependencies(${_test} MTKWimaxRecorder partial_sdk empty_sdk)
