@@ -224,6 +224,16 @@ R MissingResult() {
     }
 }
 
+// Without an instance the adapter lets go of the SDK at once, as after an
+// instance's release: the trace is written out then too, so that the
+// writer's thread does not keep the library loaded past it.
+template <typename R>
+void EndIfNoInstance(R result) {
+    if constexpr (std::is_pointer_v<R>) {
+        if (!result) InstanceReleased();
+    }
+}
+
 template <typename F, typename... A>
 typename Signature<typename F::Pointer>::Result Forward(const char* parameters, A... args) {
     using R = typename Signature<typename F::Pointer>::Result;
@@ -243,6 +253,7 @@ typename Signature<typename F::Pointer>::Result Forward(const char* parameters, 
             entry.SetResult(static_cast<int64_t>(result));
         }
         entry.Finish();
+        EndIfNoInstance(result);
         platform::SetLastError(error);
         return result;
     }
@@ -266,6 +277,7 @@ typename Signature<typename F::Pointer>::Result Forward(const char* parameters, 
         static_assert(kUnknownType<R>, "a vendor result the recorder cannot record");
     }
     entry.Finish();
+    EndIfNoInstance(result);
     platform::SetLastError(error);
     return result;
 }
