@@ -32,3 +32,4 @@ target_include_directories(sim_scenario_test PRIVATE ${PROJECT_SOURCE_DIR}/simul
 if(NOT WIN32)
   target_link_libraries(sim_scenario_test PRIVATE ${CMAKE_DL_LIBS})
 endif()
+zarn_compares_timed_sessions(zarncm_test zarncm_monitor_test)
