@@ -30,7 +30,8 @@ add_dependencies(core_lifecycle_test probe_sdk)
 
 # Hostile host input over every export with a body: the adapter beside the
 # simulator and the stand-in support library of the information tests.
-zarn_add_test(hostile_host_test core/hostile_host_test.cpp network/network_test.cpp THROUGH_RECORDER)
+zarn_add_test(hostile_host_test core/hostile_host_test.cpp network/network_test.cpp
+  THROUGH_RECORDER RECORDED_SHARDS 2)
 target_include_directories(hostile_host_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/network)
 target_link_libraries(hostile_host_test PRIVATE zarn_info_test_support)
 add_dependencies(hostile_host_test info_fake_zarnlib)
