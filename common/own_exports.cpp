@@ -1,30 +1,26 @@
-// Hiding an export of the library this file is compiled into (own_exports.h).
-// Each platform finds the name in its own table and writes the byte.
+// Hiding an export of a loaded library (own_exports.h).  Each platform finds
+// the name in the library's table and writes the byte.
 #include "own_exports.h"
 
-#include <map>
+#include <cstring>
 #include <mutex>
 #include <string>
 
 namespace zarn::own_exports {
 
-bool SetHidden(const char* name, bool hidden) {
+bool SetHidden(const char* name, bool hidden, const void* inModule) {
     static std::mutex lock;
-    static std::map<std::string, char*> hiddenNames;  // hidden name -> its altered last character
     std::lock_guard<std::mutex> guard(lock);
     if (!name || !*name) return false;
-    auto known = hiddenNames.find(name);
-    if (known != hiddenNames.end()) {
-        if (hidden) return true;
-        bool ok = PatchImageByte(known->second, static_cast<char>(*known->second + 1));
-        if (ok) hiddenNames.erase(known);
-        return ok;
-    }
-    if (!hidden) return true;
-    char* last = FindNameEnd(name);
-    if (!last || !PatchImageByte(last, static_cast<char>(*last - 1))) return false;
-    hiddenNames[name] = last;
-    return true;
+    const size_t length = std::strlen(name);
+    std::string altered(name);
+    altered.back() = static_cast<char>(altered.back() - 1);
+    char* shown = FindNameEnd(name, inModule, /*toLower=*/true);
+    char* concealed = FindNameEnd(altered.c_str(), inModule, /*toLower=*/false);
+    if (shown && concealed) return false;
+    if (hidden) return concealed || (shown && PatchImageByte(shown, altered.back()));
+    // A name that is not among the exports is shown as far as anyone can tell.
+    return !concealed || PatchImageByte(concealed, name[length - 1]);
 }
 
 }  // namespace zarn::own_exports

@@ -17,9 +17,10 @@ struct StringTable {
     size_t size = 0;
 };
 
-StringTable FindDynamicStrings() {
+StringTable FindDynamicStrings(const void* inModule) {
     Dl_info info{};
-    if (!dladdr(reinterpret_cast<void*>(&FindDynamicStrings), &info) || !info.dli_fbase) return {};
+    const void* address = inModule ? inModule : reinterpret_cast<const void*>(&FindDynamicStrings);
+    if (!dladdr(address, &info) || !info.dli_fbase) return {};
     auto* base = static_cast<unsigned char*>(info.dli_fbase);
     auto* header = reinterpret_cast<ElfW(Ehdr)*>(base);
     auto* programs = reinterpret_cast<ElfW(Phdr)*>(base + header->e_phoff);
@@ -52,8 +53,9 @@ bool PatchImageByte(char* at, char value) {
     return true;
 }
 
-char* FindNameEnd(const char* name) {
-    StringTable table = FindDynamicStrings();
+// The symbol lookup goes by hash, not by order: any altered name will do.
+char* FindNameEnd(const char* name, const void* inModule, bool /*toLower*/) {
+    StringTable table = FindDynamicStrings(inModule);
     if (!table.begin) return nullptr;
     size_t length = std::strlen(name);
     // Find "\0name\0" in the table.

@@ -10,10 +10,11 @@
 namespace zarn::own_exports {
 namespace {
 
-HMODULE SelfModule() {
+HMODULE ModuleOf(const void* inModule) {
+    const void* address = inModule ? inModule : reinterpret_cast<const void*>(&ModuleOf);
     HMODULE module = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&SelfModule), &module);
+                       reinterpret_cast<LPCWSTR>(address), &module);
     return module;
 }
 
@@ -27,8 +28,8 @@ bool PatchImageByte(char* at, char value) {
     return true;
 }
 
-char* FindNameEnd(const char* name) {
-    auto* base = reinterpret_cast<unsigned char*>(SelfModule());
+char* FindNameEnd(const char* name, const void* inModule, bool toLower) {
+    auto* base = reinterpret_cast<unsigned char*>(ModuleOf(inModule));
     if (!base) return nullptr;
     auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
     auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -39,6 +40,7 @@ char* FindNameEnd(const char* name) {
     for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
         char* entry = reinterpret_cast<char*>(base + names[i]);
         if (std::strcmp(entry, name) != 0) continue;
+        if (!toLower) return entry + std::strlen(entry) - 1;
         std::string altered(entry);
         altered.back() = static_cast<char>(altered.back() - 1);
         // The altered name must keep its place between its neighbours.

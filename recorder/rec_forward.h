@@ -158,49 +158,57 @@ struct Relay<F, I, R (*)(P...)> {
     }
 };
 
+template <typename T>
+constexpr bool kIsRelay = std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>;
+
+// Which adapter relay the recorder's relay hands events to follows what the
+// target holds after each registration, as far as its result tells:
+// - a relay registered, accepted or refused: the adapter's new one.  A
+//   target that refused may still have stored the recorder's relay, and
+//   without the recorder it would call the adapter's, which never looks at
+//   the result; the adapter's relay for a kind is the same routine from one
+//   registration to the next, so a target that refused and kept the relay
+//   it had reaches that same routine;
+// - no relay, accepted: none;
+// - no relay, refused: the one before (the target keeps what it had).
+// The new relay is in place before the call, since a target may raise an
+// event inside the registration; a cancellation takes effect when the
+// target has accepted it, so that an event it raises meanwhile reaches the
+// relay it still holds, as it would without the recorder.
+
 // What the call hands the target in place of argument I: the recorder's
-// relay for a relay routine (the adapter's is kept for the events), the
-// argument itself otherwise.
+// relay for a relay routine, the argument itself otherwise.
 template <typename F, size_t I, typename T>
 T Substitute(T value) {
-    if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
+    if constexpr (kIsRelay<T>) {
         using Own = Relay<F, I, T>;
-        Own::adapter.store(value);
+        if (value) Own::adapter.store(value);
         return value ? &Own::Call : nullptr;
     } else {
         return value;
     }
 }
 
-// A registration the target refused keeps the relay it had.
+// After the call: a cancellation the target accepted ends the deliveries.
 template <typename F, size_t I, typename T>
-void Restore(T previous) {
-    if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
-        Relay<F, I, T>::adapter.store(previous);
-    }
-}
-
-template <typename F, size_t I, typename T>
-T CurrentRelay() {
-    if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
-        return Relay<F, I, T>::adapter.load();
-    } else {
-        return T{};
+void Settle(T value, bool accepted) {
+    if constexpr (kIsRelay<T>) {
+        if (!value && accepted) Relay<F, I, T>::adapter.store(nullptr);
     }
 }
 
 template <typename F, typename Pointer, typename Tuple, size_t... I>
 auto CallTarget(Pointer target, const Tuple& args, std::index_sequence<I...>) {
     using R = typename Signature<typename F::Pointer>::Result;
-    std::tuple<std::tuple_element_t<I, Tuple>...> previous{CurrentRelay<F, I, std::tuple_element_t<I, Tuple>>()...};
     if constexpr (std::is_void_v<R>) {
         target(Substitute<F, I>(std::get<I>(args))...);
+        (Settle<F, I>(std::get<I>(args), true), ...);
         return 0;
     } else {
         R result = target(Substitute<F, I>(std::get<I>(args))...);
-        if constexpr (std::is_integral_v<R>) {
-            if (result != 0) (Restore<F, I>(std::get<I>(previous)), ...);
-        }
+        bool accepted = true;
+        if constexpr (std::is_integral_v<R>) accepted = result == 0;
+        (Settle<F, I>(std::get<I>(args), accepted), ...);
         return result;
     }
 }
@@ -213,6 +221,16 @@ R MissingResult() {
         return nullptr;
     } else {
         return static_cast<R>(VENDOR_FUNCTION_MISSING);
+    }
+}
+
+// Without an instance the adapter lets go of the SDK at once, as after an
+// instance's release: the trace is written out then too, so that the
+// writer's thread does not keep the library loaded past it.
+template <typename R>
+void EndIfNoInstance(R result) {
+    if constexpr (std::is_pointer_v<R>) {
+        if (!result) InstanceReleased();
     }
 }
 
@@ -235,6 +253,7 @@ typename Signature<typename F::Pointer>::Result Forward(const char* parameters, 
             entry.SetResult(static_cast<int64_t>(result));
         }
         entry.Finish();
+        EndIfNoInstance(result);
         platform::SetLastError(error);
         return result;
     }
@@ -258,6 +277,7 @@ typename Signature<typename F::Pointer>::Result Forward(const char* parameters, 
         static_assert(kUnknownType<R>, "a vendor result the recorder cannot record");
     }
     entry.Finish();
+    EndIfNoInstance(result);
     platform::SetLastError(error);
     return result;
 }

@@ -73,6 +73,9 @@ public:
     // Instance behaviour.
     int initResult = 1;
     bool createReturnsNull = false;
+    // A registration that answers with a failure keeps its relay all the
+    // same (an SDK that stores the relay before it finds a reason to fail).
+    bool refusalKeepsRelay = false;
 
     std::recursive_mutex lock;
 

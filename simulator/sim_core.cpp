@@ -68,6 +68,7 @@ void Simulator::Reset() {
     calls_.clear();
     initResult = 1;
     createReturnsNull = false;
+    refusalKeepsRelay = false;
     Faults().Recover("");
     SetModelEnabled(false);
 }
@@ -129,6 +130,7 @@ SIM_API int SimSetMissing(const char* function, int missing) {
 }
 SIM_API void SimSetInitResult(int result) { Simulator::Get().initResult = result; }
 SIM_API void SimSetCreateReturnsNull(int returnsNull) { Simulator::Get().createReturnsNull = returnsNull != 0; }
+SIM_API void SimSetRefusalKeepsRelay(int keeps) { Simulator::Get().refusalKeepsRelay = keeps != 0; }
 SIM_API void SimSetRecord(const char* function, const void* data, int size) {
     Simulator::Get().SetRecord(function, data, size > 0 ? static_cast<size_t>(size) : 0);
 }

@@ -206,10 +206,11 @@ EventPump& Pump() {
 }
 
 // A registration keeps the relay (null ends the calls) unless the test made
-// the function fail.
+// the function fail, and then too if the test asked for a refusal that keeps it.
 int32_t Register(const char* name, EventKind kind, void* relay, uint32_t reserved) {
-    int32_t result = Simulator::Get().Enter(name, Args(static_cast<const void*>(relay), reserved));
-    if (result == 0) RelayOf(kind).store(relay);
+    Simulator& s = Simulator::Get();
+    int32_t result = s.Enter(name, Args(static_cast<const void*>(relay), reserved));
+    if (result == 0 || s.refusalKeepsRelay) RelayOf(kind).store(relay);
     return result;
 }
 

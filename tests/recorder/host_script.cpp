@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -36,17 +35,7 @@ uint64_t OsThreadId() {
 #endif
 }
 
-namespace {
-
-#if defined(_WIN32)
-const char kTargetFile[] = "MTKWimaxSDK.real.dll";
-#else
-const char kTargetFile[] = "MTKWimaxSDK.real.so";
-#endif
-
-}  // namespace
-
-std::string TargetFile() { return kTargetFile; }
+std::string TargetFile() { return RecorderTargetFile(); }
 std::string RecorderTrace(const TempDir& dir) { return dir.File("trace.jsonl"); }
 
 void Stage(const TempDir& dir, Sdk sdk, const std::string& extraIni) {
@@ -54,26 +43,16 @@ void Stage(const TempDir& dir, Sdk sdk, const std::string& extraIni) {
     for (const char* file : {hostkit::kAdapterFile, hostkit::kSupportLibraryFile, "MTKSdkConfig.ini"}) {
         ASSERT_TRUE(dir.CopyFrom(bin, file)) << file;
     }
-    auto copyAs = [&](const std::string& from, const std::string& to) {
-        std::error_code error;
-        std::filesystem::copy_file(hostkit::JoinPath(from, hostkit::kVendorFile), dir.File(to),
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        ASSERT_FALSE(error) << from << ": " << error.message();
-    };
-    bool recorder = sdk == Sdk::kRecorder || sdk == Sdk::kRecorderAlone || sdk == Sdk::kRecorderOfGarbage ||
-                    sdk == Sdk::kRecorderOfPartial;
-    if (recorder) {
-        ASSERT_TRUE(dir.CopyFrom(hostkit::JoinPath(bin, "recorder"), hostkit::kVendorFile));
-        bool ownTrace = extraIni.find("Trace=") != std::string::npos;
-        dir.Write("MTKWimaxRecorder.ini", "[Recorder]\n" + std::string(ownTrace ? "" : "Trace=trace.jsonl\n") + extraIni);
-    }
     switch (sdk) {
         case Sdk::kSimulator: ASSERT_TRUE(dir.CopyFrom(bin, hostkit::kVendorFile)); break;
-        case Sdk::kRecorder: copyAs(bin, kTargetFile); break;
-        case Sdk::kRecorderAlone: break;
-        case Sdk::kRecorderOfGarbage: dir.Write(kTargetFile, "this is not a library\n"); break;
+        case Sdk::kRecorder: StageRecorder(dir, bin, extraIni); break;
+        case Sdk::kRecorderAlone: StageRecorder(dir, "", extraIni); break;
+        case Sdk::kRecorderOfGarbage:
+            StageRecorder(dir, "", extraIni);
+            dir.Write(TargetFile(), "this is not a library\n");
+            break;
         case Sdk::kPartial: ASSERT_TRUE(dir.CopyFrom(hostkit::JoinPath(bin, "partial_sdk"), hostkit::kVendorFile)); break;
-        case Sdk::kRecorderOfPartial: copyAs(hostkit::JoinPath(bin, "partial_sdk"), kTargetFile); break;
+        case Sdk::kRecorderOfPartial: StageRecorder(dir, hostkit::JoinPath(bin, "partial_sdk"), extraIni); break;
         case Sdk::kEmpty: ASSERT_TRUE(dir.CopyFrom(hostkit::JoinPath(bin, "empty_sdk"), hostkit::kVendorFile)); break;
     }
 }
@@ -166,7 +145,7 @@ void HostFixture::Load(const TempDir& dir, Sdk sdk) {
     Unload();
     // The control interface lives in the simulated modem: beside the adapter,
     // or behind the recorder as its target (the same loaded library).
-    std::string simulator = sdk == Sdk::kRecorder ? dir.File(kTargetFile) : dir.File(hostkit::kVendorFile);
+    std::string simulator = sdk == Sdk::kRecorder ? dir.File(TargetFile()) : dir.File(hostkit::kVendorFile);
     if (sdk == Sdk::kSimulator || sdk == Sdk::kRecorder) {
         ASSERT_TRUE(sim_.Open(simulator)) << sim_.Error();
         ASSERT_TRUE(sim.Bind(sim_));

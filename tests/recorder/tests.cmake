@@ -13,7 +13,7 @@ foreach(_sdk partial_sdk empty_sdk)
 endforeach()
 target_compile_definitions(empty_sdk PRIVATE PARTIAL_SDK_EMPTY)
 
-foreach(_test recorder_test replay_test trace_tool_test)
+foreach(_test recorder_test replay_test trace_tool_test transparency_test)
   zarn_add_test(${_test} recorder/${_test}.cpp recorder/host_script.cpp)
   target_link_libraries(${_test} PRIVATE zarn_trace)
   add_dependencies(${_test} MTKWimaxRecorder partial_sdk empty_sdk)
@@ -24,3 +24,4 @@ add_dependencies(trace_tool_test zarncm)
 # The trace reader and its JSON parser on their own.
 zarn_add_test(trace_reader_test recorder/trace_reader_test.cpp)
 target_link_libraries(trace_reader_test PRIVATE zarn_trace)
+zarn_compares_timed_sessions(replay_test trace_tool_test)

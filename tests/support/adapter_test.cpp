@@ -8,6 +8,10 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+constexpr const char* kOperatorNamesFile = "MTKSdkConfig.ini";
+}  // namespace
+
 std::string Text(const ZarnWChar* field, size_t room) { return hostkit::Utf8(field, room); }
 std::u16string U16(const std::string& utf8) { return hostkit::Utf16(utf8); }
 
@@ -41,7 +45,9 @@ std::string AdapterTest::BinDir() { return hostkit::ProgramDirectory(); }
 void AdapterTest::StageAdapter(const TempDir& dir, bool withSimulator) {
     ASSERT_TRUE(dir.CopyFrom(BinDir(), hostkit::kAdapterFile));
     ASSERT_TRUE(dir.CopyFrom(BinDir(), hostkit::kSupportLibraryFile));
-    if (withSimulator) {
+    if (withSimulator && ThroughRecorder()) {
+        StageRecorder(dir, BinDir());
+    } else if (withSimulator) {
         ASSERT_TRUE(dir.CopyFrom(BinDir(), hostkit::kVendorFile));
     }
 }
@@ -51,12 +57,35 @@ void AdapterTest::SetUp() { LoadFrom(BinDir()); }
 void AdapterTest::LoadFrom(const std::string& directory, bool bindSimulator) {
     Unload();
     directory_ = directory;
-    if (bindSimulator) {
-        ASSERT_TRUE(simLibrary_.Open(hostkit::JoinPath(directory, hostkit::kVendorFile))) << simLibrary_.Error();
-        ASSERT_TRUE(sim.Bind(simLibrary_)) << "the simulator lacks its control interface";
-        sim.SimReset();
+    if (ThroughRecorder() && directory == BinDir()) {
+        if (!recordedBin_) {
+            recordedBin_ = std::make_unique<TempDir>();
+            StageAdapter(*recordedBin_);
+            if (hostkit::FileExists(hostkit::JoinPath(directory, kOperatorNamesFile))) {
+                ASSERT_TRUE(recordedBin_->CopyFrom(directory, kOperatorNamesFile));
+            }
+        }
+        directory_ = recordedBin_->Path();
     }
-    ASSERT_TRUE(adapterLibrary_.Open(hostkit::JoinPath(directory, hostkit::kAdapterFile))) << adapterLibrary_.Error();
+    if (bindSimulator) {
+        // Behind the recorder the simulator is its target: the same loaded
+        // library as the one the recorder forwards to.  The test holds what
+        // stands as the vendor SDK, the recorder then, as it holds the
+        // simulator otherwise: the target calls the recorder's relays for as
+        // long as it would call the adapter's.
+        std::string target = hostkit::JoinPath(directory_, RecorderTargetFile());
+        std::string vendor = hostkit::JoinPath(directory_, hostkit::kVendorFile);
+        bool recorded = ThroughRecorder() && hostkit::FileExists(target);
+        hostkit::Library& simulator = recorded ? targetLibrary_ : simLibrary_;
+        ASSERT_TRUE(simulator.Open(recorded ? target : vendor)) << simulator.Error();
+        ASSERT_TRUE(sim.Bind(simulator)) << "the simulator lacks its control interface";
+        if (recorded) MirrorMissingFunctions(sim, vendor);
+        sim.SimReset();
+        if (recorded) {
+            ASSERT_TRUE(simLibrary_.Open(vendor)) << simLibrary_.Error();
+        }
+    }
+    ASSERT_TRUE(adapterLibrary_.Open(hostkit::JoinPath(directory_, hostkit::kAdapterFile))) << adapterLibrary_.Error();
     api.Bind(adapterLibrary_);
     device = ZarnDeviceID{};
     TakeLog();  // start each test with an empty log
@@ -67,11 +96,18 @@ void AdapterTest::Unload() {
     if (simLibrary_.IsOpen() && sim.SimShutdown) sim.SimShutdown();
     adapterLibrary_.Close();
     simLibrary_.Close();
+    targetLibrary_.Close();
     api = AdapterApi{};
     sim = SimControl{};
 }
 
-void AdapterTest::TearDown() { Unload(); }
+void AdapterTest::TearDown() {
+    Unload();
+    // Through the recorder it was there: its trace is in the staged directory.
+    if (recordedBin_) {
+        EXPECT_TRUE(hostkit::FileExists(recordedBin_->File("trace.jsonl")));
+    }
+}
 
 void AdapterTest::InitSdk() {
     ASSERT_NE(api.ZarnWiMaxSDKInit, nullptr);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "hostkit.h"
 #include "log_capture.h"
 #include "sim_control.h"
+#include "through_recorder.h"
 
 // Text helpers for UTF-16 fields.
 std::string Text(const ZarnWChar* field, size_t room = static_cast<size_t>(-1));
@@ -44,10 +46,12 @@ protected:
     // Directory of the built binaries (the test programs live there too).
     static std::string BinDir();
     // A directory holding copies of the adapter, support library and
-    // simulator (the simulator left out if `withSimulator` is false).
+    // simulator (the simulator left out if `withSimulator` is false; through
+    // the recorder, the recorder in front of the simulator).
     static void StageAdapter(const TempDir& dir, bool withSimulator = true);
 
-    // Loads the adapter (and binds the simulator) from `directory`.
+    // Loads the adapter (and binds the simulator) from `directory`.  Through
+    // the recorder, the build's own directory stands for a staged copy of it.
     void LoadFrom(const std::string& directory, bool bindSimulator = true);
     void Unload();
 
@@ -61,8 +65,10 @@ protected:
     std::vector<std::string> LogMessages() { return Messages(TakeLog()); }
 
     std::string directory_;
+    std::unique_ptr<TempDir> recordedBin_;  // the staged copy of BinDir() through the recorder
     hostkit::Library adapterLibrary_;
-    hostkit::Library simLibrary_;
+    hostkit::Library simLibrary_;     // the vendor SDK: the simulator, or the recorder in front of it
+    hostkit::Library targetLibrary_;  // through the recorder: the simulator behind it
     AdapterApi api;
     SimControl sim;
     ZarnDeviceID device{};

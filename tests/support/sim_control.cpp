@@ -11,6 +11,7 @@ bool SimControl::Bind(const hostkit::Library& library) {
     ZARN_SIM_BIND(SimSetMissing)
     ZARN_SIM_BIND(SimSetInitResult)
     ZARN_SIM_BIND(SimSetCreateReturnsNull)
+    ZARN_SIM_BIND(SimSetRefusalKeepsRelay)
     ZARN_SIM_BIND(SimSetRecord)
     ZARN_SIM_BIND(SimGetReceived)
     ZARN_SIM_BIND(SimGetCallLog)
@@ -25,8 +26,8 @@ bool SimControl::Bind(const hostkit::Library& library) {
     ZARN_SIM_BIND(SimAct)
 #undef ZARN_SIM_BIND
     return SimReset && SimSetResult && SimClearResult && SimSetMissing && SimSetInitResult &&
-           SimSetCreateReturnsNull && SimSetRecord && SimGetReceived && SimGetCallLog && SimClearCalls &&
-           SimShutdown && SimFireEvent && SimFireEventAfter && SimFireBurst && SimWaitEvents && SimGetEventCounts &&
+           SimSetCreateReturnsNull && SimSetRefusalKeepsRelay && SimSetRecord && SimGetReceived && SimGetCallLog &&
+           SimClearCalls && SimShutdown && SimFireEvent && SimFireEventAfter && SimFireBurst && SimWaitEvents && SimGetEventCounts &&
            SimLoadScenario && SimAct;
 }
 

@@ -34,6 +34,8 @@ struct SimControl {
     int (*SimSetMissing)(const char*, int) = nullptr;
     void (*SimSetInitResult)(int) = nullptr;
     void (*SimSetCreateReturnsNull)(int) = nullptr;
+    // A refused registration keeps the relay it was handed all the same.
+    void (*SimSetRefusalKeepsRelay)(int) = nullptr;
     void (*SimSetRecord)(const char*, const void*, int) = nullptr;
     int (*SimGetReceived)(const char*, void*, int) = nullptr;
     int (*SimGetCallLog)(char*, int) = nullptr;

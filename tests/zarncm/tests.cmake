@@ -44,3 +44,4 @@ zarn_add_test(zarncm_escape_test zarncm/escape_test.cpp zarncm/zarncm_run.cpp za
 target_include_directories(zarncm_escape_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/recorder)
 target_link_libraries(zarncm_escape_test PRIVATE zarn_trace)
 add_dependencies(zarncm_escape_test zarncm MTKWimaxRecorder)
+zarn_compares_timed_sessions(zarncm_test zarncm_monitor_test)
