@@ -211,7 +211,11 @@ void FinishWriter(const std::string& last, uint64_t seq, bool processEnding) {
     // A thread that the process's end stopped may have held the lock.
     if (processEnding ? !lock.try_lock() : (lock.lock(), false)) return;
     w.threadsAllowed = false;
-    if (!processEnding && !StopThread(w, lock, 5000)) return;
+    if (!processEnding) {
+        if (!StopThread(w, lock, 5000)) return;
+        // A thread that ended on its own, idle, is let go of too.
+        platform::ReapWriterThread();
+    }
     if (w.settings.path.empty()) return;
     std::deque<Line> lines;
     lines.swap(w.queue);
