@@ -228,6 +228,17 @@ std::string ExpandEnvironment(const std::string& text) {
 
 uint64_t ThreadId() { return GetCurrentThreadId(); }
 uint64_t ProcessId() { return GetCurrentProcessId(); }
+
+std::string ProcessIdentity() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    uint64_t start = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(start);
+}
+
+void SetEnvironment(const char* name, const std::string& value, bool) {
+    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+}
 std::string UtcTimestamp() { return Stamp(true); }
 std::string FileStamp() { return Stamp(false); }
 uint32_t LastError() { return GetLastError(); }
@@ -272,11 +283,58 @@ bool ReadFile(const std::string& path, std::string& text) {
     return ReadWhole(path, text, error);
 }
 
-void* OpenFile(const std::string& path, bool truncate, std::string& error) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+// FILE_FLAG_OPEN_REPARSE_POINT: a link or any other reparse point is opened
+// itself, never what it points to.
+HANDLE OpenForAppending(const std::string& path, DWORD disposition) {
+    return CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Which file the handle is, and its size; false for anything but a plain file.
+bool Identify(HANDLE file, FileId& id, uint64_t& size) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        return false;
+    }
+    id = FileId{info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return true;
+}
+
+}  // namespace
+
+void* CreateNewFile(const std::string& path, FileId& id, bool& exists, std::string& error) {
+    // CREATE_NEW: a name that holds anything, a link too, is refused.
+    HANDLE file = OpenForAppending(path, CREATE_NEW);
+    DWORD code = GetLastError();
+    exists = file == INVALID_HANDLE_VALUE && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = ErrorText(code);
+        return nullptr;
+    }
+    uint64_t size = 0;
+    if (!Identify(file, id, size)) {
+        error = ErrorText(GetLastError());
+        CloseHandle(file);
+        return nullptr;
+    }
+    return file;
+}
+
+void* ReopenFile(const std::string& path, const FileId& id, uint64_t& size, std::string& error) {
+    HANDLE file = OpenForAppending(path, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) {
         error = ErrorText(GetLastError());
+        return nullptr;
+    }
+    FileId found;
+    if (!Identify(file, found, size) || !(found == id)) {
+        error = "it is no longer the file the recorder made";
+        CloseHandle(file);
         return nullptr;
     }
     return file;
