@@ -100,11 +100,14 @@ void Entry::Finish() {
     Write(line + "}", seq_);
 }
 
+std::string NoteLine(uint64_t seq, const std::string& text) {
+    return "{\"seq\":" + std::to_string(seq) + ",\"kind\":\"note\",\"ms\":" + vtrace::Millis(Now()) +
+           ",\"text\":" + Quoted(text) + "}";
+}
+
 void Note(const std::string& text, bool report) {
     uint64_t seq = NextSeq();
-    Write("{\"seq\":" + std::to_string(seq) + ",\"kind\":\"note\",\"ms\":" + vtrace::Millis(Now()) +
-              ",\"text\":" + Quoted(text) + "}",
-          seq);
+    Write(NoteLine(seq, text), seq);
     if (report) platform::Report(text);
 }
 

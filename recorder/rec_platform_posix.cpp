@@ -1,6 +1,7 @@
 // The recorder's platform part on Linux.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -89,6 +90,36 @@ std::string ExpandEnvironment(const std::string& text) {
 
 uint64_t ThreadId() { return static_cast<uint64_t>(syscall(SYS_gettid)); }
 uint64_t ProcessId() { return static_cast<uint64_t>(getpid()); }
+
+std::string ProcessIdentity() {
+    // The start, in clock ticks after the boot: the 22nd field of
+    // /proc/self/stat, the 20th after the command's closing parenthesis.
+    std::string stat, start = "0";
+    if (ReadFile("/proc/self/stat", stat) && stat.rfind(')') != std::string::npos) {
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        for (int i = 0; i < 20 && fields >> start; ++i) {
+        }
+    }
+    return std::to_string(getpid()) + "-" + start;
+}
+
+void SetEnvironment(const char* name, const std::string& value, bool rewrite) {
+    // setenv keeps every value it was ever given; the recorder's value is
+    // one string of its own, put in the environment once and rewritten in
+    // place while its length stays.
+    char* current = std::getenv(name);
+    if (rewrite && current && std::strlen(current) == value.size()) {
+        std::memcpy(current, value.data(), value.size());
+        return;
+    }
+    size_t length = std::strlen(name);
+    char* entry = static_cast<char*>(std::malloc(length + value.size() + 2));
+    if (!entry) return;
+    std::memcpy(entry, name, length);
+    entry[length] = '=';
+    std::memcpy(entry + length + 1, value.c_str(), value.size() + 1);
+    if (putenv(entry) != 0) std::free(entry);
+}
 std::string UtcTimestamp() { return Stamp("%Y-%m-%dT%H:%M:%S", true); }
 std::string FileStamp() { return Stamp("%Y%m%d-%H%M%S", false); }
 uint32_t LastError() { return static_cast<uint32_t>(errno); }
@@ -126,12 +157,47 @@ bool ReadFile(const std::string& path, std::string& text) {
     return true;
 }
 
-void* OpenFile(const std::string& path, bool truncate, std::string& error) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0), 0644);
+namespace {
+
+FileId IdOf(const struct stat& status) {
+    return FileId{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+void* CreateNewFile(const std::string& path, FileId& id, bool& exists, std::string& error) {
+    // O_EXCL: a name that holds anything, a link (even to nothing) too, is refused.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0644);
+    exists = fd < 0 && errno == EEXIST;
+    struct stat status {};
+    if (fd >= 0 && fstat(fd, &status) != 0) {
+        close(fd);
+        fd = -1;
+    }
     if (fd < 0) {
         error = std::strerror(errno);
         return nullptr;
     }
+    id = IdOf(status);
+    return new int(fd);
+}
+
+void* ReopenFile(const std::string& path, const FileId& id, uint64_t& size, std::string& error) {
+    // O_NOFOLLOW: a link is not followed; O_NONBLOCK: a pipe put in the
+    // file's place does not hold the open.
+    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == ELOOP ? "it is a link" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !(IdOf(status) == id)) {
+        error = "it is no longer the file the recorder made";
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    size = static_cast<uint64_t>(status.st_size);
     return new int(fd);
 }
 

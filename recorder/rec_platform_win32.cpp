@@ -88,16 +88,21 @@ bool ReadWhole(const std::string& path, std::string& content, std::string& error
     return ok;
 }
 
-// The names in a 32-bit library file's export table.
+// The names in a 32-bit library file's export table.  Every count, offset
+// and address is checked against the file in 64-bit arithmetic: a table that
+// does not lie whole within the file is not read at all.
 bool ExportNames(const std::string& image, std::vector<std::string>& names, std::string& error) {
-    auto at = [&image](size_t offset, size_t size) { return offset <= image.size() && size <= image.size() - offset; };
-    auto read = [&image](size_t offset, auto& value) { std::memcpy(&value, image.data() + offset, sizeof value); };
+    const uint64_t fileSize = image.size();
+    auto at = [fileSize](uint64_t offset, uint64_t size) { return offset <= fileSize && size <= fileSize - offset; };
+    auto read = [&image](uint64_t offset, auto& value) {
+        std::memcpy(&value, image.data() + static_cast<size_t>(offset), sizeof value);
+    };
     IMAGE_DOS_HEADER dos{};
     if (!at(0, sizeof dos) || (read(0, dos), dos.e_magic != IMAGE_DOS_SIGNATURE)) {
         error = "it is not a library (no MZ header)";
         return false;
     }
-    size_t nt = static_cast<size_t>(dos.e_lfanew);
+    const uint64_t nt = static_cast<uint32_t>(dos.e_lfanew);
     IMAGE_NT_HEADERS32 headers{};
     if (!at(nt, sizeof headers) || (read(nt, headers), headers.Signature != IMAGE_NT_SIGNATURE)) {
         error = "it is not a library (no PE header)";
@@ -107,38 +112,66 @@ bool ExportNames(const std::string& image, std::vector<std::string>& names, std:
         error = "it is not a 32-bit library";
         return false;
     }
+    error = "its export table cannot be read";
+    if (headers.OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT ||
+        headers.FileHeader.SizeOfOptionalHeader <
+            offsetof(IMAGE_OPTIONAL_HEADER32, DataDirectory) +
+                (IMAGE_DIRECTORY_ENTRY_EXPORT + 1) * sizeof(IMAGE_DATA_DIRECTORY)) {
+        return false;
+    }
     const IMAGE_DATA_DIRECTORY& directory = headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    if (!directory.VirtualAddress) return true;  // exports nothing
-    size_t sections = nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + headers.FileHeader.SizeOfOptionalHeader;
-    auto offsetOf = [&](DWORD rva, size_t& offset) {
-        for (WORD i = 0; i < headers.FileHeader.NumberOfSections; ++i) {
+    if (!directory.VirtualAddress) {
+        error.clear();
+        return true;  // exports nothing
+    }
+    const uint64_t sections =
+        nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + headers.FileHeader.SizeOfOptionalHeader;
+    const uint64_t sectionCount = headers.FileHeader.NumberOfSections;
+    if (!at(sections, sectionCount * sizeof(IMAGE_SECTION_HEADER))) return false;
+    for (uint64_t i = 0; i < sectionCount; ++i) {
+        IMAGE_SECTION_HEADER section{};
+        read(sections + i * sizeof section, section);
+        if (section.SizeOfRawData && !at(section.PointerToRawData, section.SizeOfRawData)) return false;
+    }
+    // The file offset of `size` bytes at `rva`, all within one section's data in the file.
+    auto offsetOf = [&](uint64_t rva, uint64_t size, uint64_t& offset) {
+        for (uint64_t i = 0; i < sectionCount; ++i) {
             IMAGE_SECTION_HEADER section{};
-            if (!at(sections + i * sizeof section, sizeof section)) return false;
             read(sections + i * sizeof section, section);
-            DWORD extent = section.Misc.VirtualSize > section.SizeOfRawData ? section.Misc.VirtualSize
-                                                                              : section.SizeOfRawData;
-            if (rva >= section.VirtualAddress && rva - section.VirtualAddress < extent) {
-                offset = rva - section.VirtualAddress + section.PointerToRawData;
-                return true;
-            }
+            uint64_t begin = section.VirtualAddress, raw = section.SizeOfRawData;
+            if (rva < begin || rva - begin >= raw || size > raw - (rva - begin)) continue;
+            offset = section.PointerToRawData + (rva - begin);
+            return at(offset, size);
         }
         return false;
     };
-    size_t exportsAt = 0, namesAt = 0;
+    uint64_t exportsAt = 0, namesAt = 0, ordinalsAt = 0, functionsAt = 0;
     IMAGE_EXPORT_DIRECTORY exports{};
-    if (!offsetOf(directory.VirtualAddress, exportsAt) || !at(exportsAt, sizeof exports) ||
-        (read(exportsAt, exports), !offsetOf(exports.AddressOfNames, namesAt)) ||
-        !at(namesAt, exports.NumberOfNames * sizeof(DWORD))) {
-        error = "its export table cannot be read";
+    if (!offsetOf(directory.VirtualAddress, sizeof exports, exportsAt)) return false;
+    read(exportsAt, exports);
+    const uint64_t nameCount = exports.NumberOfNames, functionCount = exports.NumberOfFunctions;
+    if (nameCount > functionCount ||
+        (nameCount && (!offsetOf(exports.AddressOfNames, nameCount * sizeof(DWORD), namesAt) ||
+                       !offsetOf(exports.AddressOfNameOrdinals, nameCount * sizeof(WORD), ordinalsAt))) ||
+        (functionCount && !offsetOf(exports.AddressOfFunctions, functionCount * sizeof(DWORD), functionsAt))) {
         return false;
     }
-    for (DWORD i = 0; i < exports.NumberOfNames; ++i) {
+    std::vector<std::string> found;
+    for (uint64_t i = 0; i < nameCount; ++i) {
         DWORD rva = 0;
-        size_t nameAt = 0;
+        WORD ordinal = 0;
+        uint64_t nameAt = 0;
         read(namesAt + i * sizeof rva, rva);
-        if (!offsetOf(rva, nameAt) || !at(nameAt, 1)) continue;
-        names.emplace_back(image.c_str() + nameAt, strnlen(image.c_str() + nameAt, image.size() - nameAt));
+        read(ordinalsAt + i * sizeof ordinal, ordinal);
+        if (ordinal >= functionCount || !offsetOf(rva, 1, nameAt)) return false;
+        // The name ends within the file.
+        const char* name = image.data() + static_cast<size_t>(nameAt);
+        size_t length = strnlen(name, static_cast<size_t>(fileSize - nameAt));
+        if (length == fileSize - nameAt) return false;
+        found.emplace_back(name, length);
     }
+    names.swap(found);
+    error.clear();
     return true;
 }
 
@@ -195,6 +228,17 @@ std::string ExpandEnvironment(const std::string& text) {
 
 uint64_t ThreadId() { return GetCurrentThreadId(); }
 uint64_t ProcessId() { return GetCurrentProcessId(); }
+
+std::string ProcessIdentity() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    uint64_t start = (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    return std::to_string(GetCurrentProcessId()) + "-" + std::to_string(start);
+}
+
+void SetEnvironment(const char* name, const std::string& value, bool) {
+    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+}
 std::string UtcTimestamp() { return Stamp(true); }
 std::string FileStamp() { return Stamp(false); }
 uint32_t LastError() { return GetLastError(); }
@@ -239,11 +283,58 @@ bool ReadFile(const std::string& path, std::string& text) {
     return ReadWhole(path, text, error);
 }
 
-void* OpenFile(const std::string& path, bool truncate, std::string& error) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+namespace {
+
+// FILE_FLAG_OPEN_REPARSE_POINT: a link or any other reparse point is opened
+// itself, never what it points to.
+HANDLE OpenForAppending(const std::string& path, DWORD disposition) {
+    return CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Which file the handle is, and its size; false for anything but a plain file.
+bool Identify(HANDLE file, FileId& id, uint64_t& size) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        return false;
+    }
+    id = FileId{info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    size = (uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return true;
+}
+
+}  // namespace
+
+void* CreateNewFile(const std::string& path, FileId& id, bool& exists, std::string& error) {
+    // CREATE_NEW: a name that holds anything, a link too, is refused.
+    HANDLE file = OpenForAppending(path, CREATE_NEW);
+    DWORD code = GetLastError();
+    exists = file == INVALID_HANDLE_VALUE && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = ErrorText(code);
+        return nullptr;
+    }
+    uint64_t size = 0;
+    if (!Identify(file, id, size)) {
+        error = ErrorText(GetLastError());
+        CloseHandle(file);
+        return nullptr;
+    }
+    return file;
+}
+
+void* ReopenFile(const std::string& path, const FileId& id, uint64_t& size, std::string& error) {
+    HANDLE file = OpenForAppending(path, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) {
         error = ErrorText(GetLastError());
+        return nullptr;
+    }
+    FileId found;
+    if (!Identify(file, found, size) || !(found == id)) {
+        error = "it is no longer the file the recorder made";
+        CloseHandle(file);
         return nullptr;
     }
     return file;

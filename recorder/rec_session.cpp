@@ -8,13 +8,22 @@
 //   ZARN_RECORDER_MAX_FILE_BYTES  MaxFileBytes=  size of one trace file (16 MiB)
 //   ZARN_RECORDER_KEEP_FILES      KeepFiles=     files kept: the first and the newest after it (4)
 // Relative paths are taken from the recorder's directory; %NAME% is the
-// environment variable NAME, {time} the local time the recorder was loaded
-// and {pid} the process id.  No path is ever taken from the target or from
-// a trace.
+// environment variable NAME, {time} the local time the recorder was first
+// loaded in the process and {pid} the process id.  No path is ever taken
+// from the target or from a trace.
+//
+// The library is loaded again at each initialisation of the adapter, and
+// its static objects do not outlive an unload: what a reload takes up (the
+// trace's name, the file being written, the entries' seq and clock) is kept
+// in the process's environment, ZARN_RECORDER_STATE, for the process that
+// wrote it only (docs/trace.md).
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <sstream>
 
 #include "own_exports.h"
 #include "recorder.h"
@@ -32,12 +41,24 @@ constexpr const char* kDefaultTrace = "MTKWimaxSDK-{time}-{pid}.jsonl";
 constexpr const char* kIniFile = "MTKWimaxRecorder.ini";
 constexpr const char* kIniSection = "recorder";
 
-const std::chrono::steady_clock::time_point g_loaded = std::chrono::steady_clock::now();
+constexpr const char* kStateVariable = "ZARN_RECORDER_STATE";
+constexpr const char* kStateVersion = "1";
+
+int64_t SteadyNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The clock the entries' times count from: the first load in the process.
+std::atomic<int64_t> g_origin{SteadyNanos()};
 
 struct Session {
     std::string target;
     WriterSettings writer;
     std::string started;
+    std::string stamp;     // what {time} stands for
+    uint64_t key = 0;      // the digest of the trace's configuration
+    bool stateOurs = false;  // the environment holds this process's state
     std::vector<std::string> lacking;  // functions the target lacks (and so the recorder)
     std::vector<bool> present;
     void* library = nullptr;
@@ -106,9 +127,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-std::string Resolved(const std::string& directory, const std::string& configured) {
+std::string Resolved(const std::string& directory, const std::string& configured, const std::string& stamp) {
     std::string path = platform::ExpandEnvironment(configured);
-    path = Replaced(path, "{time}", platform::FileStamp());
+    path = Replaced(path, "{time}", stamp);
     path = Replaced(path, "{pid}", std::to_string(platform::ProcessId()));
     return platform::IsFullPath(path) ? path : platform::JoinPath(directory, path);
 }
@@ -138,17 +159,112 @@ std::string JoinedNames(const std::vector<std::string>& names) {
     return out;
 }
 
-std::string HeaderLine(int file, uint64_t firstSeq) {
+std::string Header(const std::string& first, int file, uint64_t firstSeq) {
     Session& s = TheSession();
     return std::string("{\"format\":\"") + vtrace::kFormatName + "\",\"version\":" +
            std::to_string(vtrace::kFormatVersion) + ",\"file\":" + std::to_string(file) +
            ",\"first_seq\":" + std::to_string(firstSeq) + ",\"platform\":\"" + platform::kPlatformName +
            "\",\"pointer_bits\":" + std::to_string(sizeof(void*) * 8) + ",\"started\":\"" + s.started +
            "\",\"target\":" + vtrace::JsonBytes(s.target) + ",\"lacking\":" + JsonList(s.lacking) +
-           ",\"trace\":" + vtrace::JsonBytes(s.writer.path) + ",\"max_file_bytes\":" +
+           ",\"trace\":" + vtrace::JsonBytes(first) + ",\"max_file_bytes\":" +
            std::to_string(s.writer.maxFileBytes) + ",\"keep_files\":" + std::to_string(s.writer.keepFiles) +
            ",\"max_record_bytes\":" + std::to_string(vtrace::kMaxRecordBytes) +
            ",\"max_text_bytes\":" + std::to_string(vtrace::kMaxTextBytes) + "}";
+}
+
+// ---- What a reload takes up ---------------------------------------------------------------
+// One line of fields separated by blanks, each of a fixed width, so that a
+// value of the same process is always as long as the last:
+//   1 PROCESS KEY STAMP TAKEN FILE VOLUME INDEX SEQ ORIGIN STARTED
+// PROCESS: the process's id and start; KEY: the digest of the trace's
+// configuration (the recorder's directory, the Trace setting as configured
+// and as resolved, MaxFileBytes, KeepFiles); STAMP: what {time} stands for;
+// TAKEN, FILE, VOLUME, INDEX: the writer's position (TracePosition); SEQ:
+// the last entry's; ORIGIN: the clock's origin; STARTED: the first load's
+// UTC time.
+struct Earlier {
+    std::string stamp, started;
+    uint64_t key = 0, seq = 0;
+    int64_t origin = 0;
+    TracePosition position;
+};
+
+uint64_t Digest(const std::vector<std::string>& parts) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const std::string& part : parts) {
+        for (unsigned char c : part + '\0') hash = (hash ^ c) * 1099511628211ull;
+    }
+    return hash;
+}
+
+bool WholeNumber(const std::string& text, int base, uint64_t& value) {
+    char* end = nullptr;
+    value = std::strtoull(text.c_str(), &end, base);
+    return !text.empty() && *end == 0 && text[0] != '-';
+}
+
+// The state this process left at an earlier unload; false when there is
+// none, or it is another process's (inherited from the process that started
+// this one).
+bool ReadState(Earlier& earlier) {
+    std::string text;
+    if (!platform::Environment(kStateVariable, text)) return false;
+    std::istringstream in(text);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    if (fields.size() != 11 || fields[0] != kStateVersion || fields[1] != platform::ProcessIdentity()) return false;
+    uint64_t taken = 0, file = 0, origin = 0;
+    bool ok = WholeNumber(fields[2], 16, earlier.key) && WholeNumber(fields[4], 10, taken) &&
+              WholeNumber(fields[5], 10, file) && WholeNumber(fields[6], 10, earlier.position.id.volume) &&
+              WholeNumber(fields[7], 10, earlier.position.id.index) && WholeNumber(fields[8], 10, earlier.seq) &&
+              WholeNumber(fields[9], 10, origin) && taken <= 100000 && file <= 0x7FFFFFFF;
+    earlier.stamp = fields[3];
+    earlier.position.taken = static_cast<int>(taken);
+    earlier.position.file = static_cast<int>(file);
+    earlier.origin = static_cast<int64_t>(origin);
+    earlier.started = fields[10];
+    return ok;
+}
+
+void SaveState(const Session& s, uint64_t seq) {
+    TracePosition position = WriterPosition();
+    if (position.file == 0) return;  // no file was made
+    char numbers[256];
+    std::snprintf(numbers, sizeof numbers, "%016" PRIx64 " %s %04d %010d %020" PRIu64 " %020" PRIu64 " %020" PRIu64
+                  " %020" PRIu64,
+                  s.key, s.stamp.c_str(), position.taken, position.file, position.id.volume, position.id.index, seq,
+                  static_cast<uint64_t>(g_origin.load()));
+    platform::SetEnvironment(kStateVariable,
+                             std::string(kStateVersion) + " " + platform::ProcessIdentity() + " " + numbers + " " +
+                                 s.started,
+                             s.stateOurs);
+}
+
+// Resolves the trace's name, once in the process: a reload with the same
+// configuration takes up where the last unload left the trace.
+TracePosition ResolveTrace(Session& s, const std::string& directory, const std::string& configured) {
+    Earlier earlier;
+    s.stateOurs = ReadState(earlier);
+    auto keyOf = [&](const std::string& path) {
+        return Digest({directory, configured, path, std::to_string(s.writer.maxFileBytes),
+                       std::to_string(s.writer.keepFiles)});
+    };
+    if (s.stateOurs) {
+        s.writer.path = Resolved(directory, configured, earlier.stamp);
+        s.key = keyOf(s.writer.path);
+        if (s.key == earlier.key) {
+            s.stamp = earlier.stamp;
+            s.started = earlier.started;
+            g_origin = earlier.origin;
+            ContinueSeq(earlier.seq);
+            return earlier.position;
+        }
+    }
+    s.stamp = platform::FileStamp();
+    s.started = platform::UtcTimestamp();
+    s.writer.path = Resolved(directory, configured, s.stamp);
+    s.key = keyOf(s.writer.path);
+    return TracePosition{};
 }
 
 // Looks up the functions the target has; a function it lacks answers as
@@ -185,24 +301,22 @@ void HideLacking(Session& s) {
 
 }  // namespace
 
-double Now() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_loaded).count();
-}
+double Now() { return static_cast<double>(SteadyNanos() - g_origin.load()) / 1e6; }
 
 void Start() {
     AllowWriterThread(false);
     Session& s = TheSession();
-    s.started = platform::UtcTimestamp();
     std::string directory = platform::OwnDirectory();
     auto ini = ReadIni(platform::JoinPath(directory, kIniFile));
     std::vector<std::string> problems;
-    s.target = Resolved(directory, Setting(ini, "ZARN_RECORDER_TARGET", "target", kDefaultTarget));
-    s.writer.path = Resolved(directory, Setting(ini, "ZARN_RECORDER_TRACE", "trace", kDefaultTrace));
     s.writer.maxFileBytes = Number(Setting(ini, "ZARN_RECORDER_MAX_FILE_BYTES", "maxfilebytes", "16777216"),
                                    "MaxFileBytes", 4096, uint64_t(1) << 32, 16u << 20, problems);
     s.writer.keepFiles = static_cast<int>(Number(Setting(ini, "ZARN_RECORDER_KEEP_FILES", "keepfiles", "4"),
                                                  "KeepFiles", 2, 1000, 4, problems));
-    ConfigureWriter(s.writer, &HeaderLine);
+    TracePosition position =
+        ResolveTrace(s, directory, Setting(ini, "ZARN_RECORDER_TRACE", "trace", kDefaultTrace));
+    s.target = Resolved(directory, Setting(ini, "ZARN_RECORDER_TARGET", "target", kDefaultTarget), s.stamp);
+    ConfigureWriter(s.writer, &Header, position);
     for (const std::string& problem : problems) Note("configuration: " + problem, true);
 
     std::string error;
@@ -251,8 +365,10 @@ void Finish(bool processEnding) {
     Session& s = TheSession();
     AllowWriterThread(false);
     uint64_t seq = NextSeq();
-    FinishWriter("{\"seq\":" + std::to_string(seq) + ",\"kind\":\"end\",\"ms\":" + vtrace::Millis(Now()) + "}", seq,
-                 processEnding);
+    bool finished = FinishWriter(
+        "{\"seq\":" + std::to_string(seq) + ",\"kind\":\"end\",\"ms\":" + vtrace::Millis(Now()) + "}", seq,
+        processEnding);
+    if (finished && !processEnding) SaveState(s, seq);
     if (!processEnding && s.library) platform::CloseLibrary(s.library);
     s.library = nullptr;
 }

@@ -1,7 +1,9 @@
 // The trace writer: a queue that the calls and events fill, emptied into the
 // trace files by a thread of its own.  The files are bounded: when one
-// reaches its size the next is begun, and of the files after the first only
-// the newest are kept.
+// reaches its size (counted from what the file holds, whenever it is opened
+// again) the next is begun, and of the files after the first only the newest
+// are kept.  Each file is created new; none is ever truncated, and none is
+// reached through a link.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,13 +36,13 @@ struct Writer {
     bool stop = false;
     bool threadsAllowed = true;
     WriterSettings settings;
-    std::string (*header)(int file, uint64_t firstSeq) = nullptr;
+    HeaderLine header = nullptr;
     std::atomic<bool> failed{false};  // reported; lines are dropped from then on
 
-    // The open file: used by the one thread that writes (the writer's, or
-    // the unloading thread when none runs).
-    void* file = nullptr;
-    int fileNumber = 0;  // of the open or last file; 0 before the first
+    // The files: used by the one thread that writes (the writer's, or the
+    // unloading thread when none runs).
+    TracePosition position;
+    void* file = nullptr;  // the file `position.file` while open
     uint64_t fileBytes = 0;
 };
 
@@ -51,43 +53,91 @@ Writer& State() {
 
 std::atomic<uint64_t> g_seq{0};
 
-// The path of file `number`: the first is the configured path, the others
-// carry their number before the extension (trace.jsonl, trace.2.jsonl, ...).
-std::string FileName(const std::string& path, int number) {
-    if (number <= 1) return path;
+// The first file's names, tried in turn; past the last the trace is given up.
+constexpr int kMaxTakenNames = 1000;
+
+// `path` with `suffix` before its extension (trace.jsonl -> trace<suffix>.jsonl).
+std::string WithSuffix(const std::string& path, const std::string& suffix) {
     size_t slash = path.find_last_of("/\\");
     size_t dot = path.find_last_of('.');
-    std::string suffix = "." + std::to_string(number);
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) {
         return path + suffix;
     }
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-void Fail(Writer& w, const std::string& what) {
-    if (w.failed.exchange(true)) return;
-    platform::Report("cannot write the trace file " + FileName(w.settings.path, w.fileNumber) + ": " + what +
-                     "; the calls go on without a trace");
+std::string First(const Writer& w) { return TakenName(w.settings.path, w.position.taken); }
+
+// The path of file `number`: the first is the first file's, the others
+// carry their number before the extension (trace.jsonl, trace.2.jsonl, ...).
+std::string FileName(const Writer& w, int number) {
+    return number <= 1 ? First(w) : WithSuffix(First(w), "." + std::to_string(number));
 }
 
-bool Open(Writer& w, int number, bool truncate, uint64_t firstSeq) {
+void Fail(Writer& w, const std::string& path, const std::string& what) {
+    if (w.failed.exchange(true)) return;
+    platform::Report("cannot write the trace file " + path + ": " + what + "; the calls go on without a trace");
+}
+
+bool WriteText(Writer& w, const std::string& text) {
     std::string error;
-    w.fileNumber = number;
-    w.file = platform::OpenFile(FileName(w.settings.path, number), truncate, error);
-    if (!w.file) {
-        Fail(w, error);
+    if (!platform::WriteFile(w.file, text, error)) {
+        Fail(w, FileName(w, w.position.file), error);
         return false;
     }
-    w.fileBytes = 0;
-    if (truncate && w.header) {
-        std::string header = w.header(number, firstSeq) + "\n";
-        if (!platform::WriteFile(w.file, header, error)) {
-            Fail(w, error);
+    w.fileBytes += text.size();
+    return true;
+}
+
+// Creates file `number` with its header.  The first file takes the first
+// of its names that no file holds; a later file's name must be free.
+bool Begin(Writer& w, int number, uint64_t firstSeq) {
+    std::string error;
+    bool exists = false;
+    FileId id;
+    if (number == 1) {
+        for (int taken = 1; taken <= kMaxTakenNames && !w.file; ++taken) {
+            w.file = platform::CreateNewFile(TakenName(w.settings.path, taken), id, exists, error);
+            if (!w.file && !exists) {
+                Fail(w, TakenName(w.settings.path, taken), error);
+                return false;
+            }
+            if (w.file) w.position.taken = taken;
+        }
+        if (!w.file) {
+            Fail(w, w.settings.path, "it and every name from " + TakenName(w.settings.path, 2) + " to " +
+                                         TakenName(w.settings.path, kMaxTakenNames) + " are taken");
             return false;
         }
-        w.fileBytes = header.size();
+    } else {
+        std::string path = FileName(w, number);
+        w.file = platform::CreateNewFile(path, id, exists, error);
+        if (!w.file) {
+            Fail(w, path, exists ? "a file of that name exists already, and is left as it is" : error);
+            return false;
+        }
     }
-    return true;
+    w.position.file = number;
+    w.position.id = id;
+    w.fileBytes = 0;
+    return !w.header || WriteText(w, w.header(First(w), number, firstSeq) + "\n");
+}
+
+// Opens the file being written again, counting from its size; when its name
+// no longer holds the file the writer made, that name is left alone and the
+// next file is begun.
+bool Reopen(Writer& w, uint64_t seq) {
+    std::string path = FileName(w, w.position.file), error;
+    uint64_t size = 0;
+    w.file = platform::ReopenFile(path, w.position.id, size, error);
+    if (w.file) {
+        w.fileBytes = size;
+        return true;
+    }
+    std::string text = "the trace file " + path + " cannot be opened again (" + error +
+                       "); it is left as it is and the trace goes on in " + FileName(w, w.position.file + 1);
+    platform::Report(text);
+    return Begin(w, w.position.file + 1, seq) && WriteText(w, NoteLine(NextSeq(), text) + "\n");
 }
 
 void CloseFile(Writer& w) {
@@ -98,27 +148,22 @@ void CloseFile(Writer& w) {
 // Writes one line, beginning the next file when this one is full.
 void WriteLine(Writer& w, const Line& line) {
     if (w.failed) return;
-    if (!w.file && !Open(w, w.fileNumber ? w.fileNumber : 1, w.fileNumber == 0, line.seq)) return;
+    if (!w.file && !(w.position.taken ? Reopen(w, line.seq) : Begin(w, 1, line.seq))) return;
     if (w.fileBytes + line.text.size() > w.settings.maxFileBytes && w.fileBytes > 0) {
         CloseFile(w);
-        int next = w.fileNumber + 1;
+        int next = w.position.file + 1;
         int oldest = next - (w.settings.keepFiles - 1);  // the first file always stays
-        if (oldest >= 2) platform::RemoveFile(FileName(w.settings.path, oldest));
-        if (!Open(w, next, true, line.seq)) return;
+        if (oldest >= 2) platform::RemoveFile(FileName(w, oldest));
+        if (!Begin(w, next, line.seq)) return;
     }
-    std::string error;
-    if (!platform::WriteFile(w.file, line.text, error)) {
-        Fail(w, error);
-        return;
-    }
-    w.fileBytes += line.text.size();
+    WriteText(w, line.text);
 }
 
 Line DroppedNote(uint64_t dropped) {
     uint64_t seq = NextSeq();
-    return {seq, "{\"seq\":" + std::to_string(seq) + ",\"kind\":\"note\",\"ms\":" + vtrace::Millis(Now()) +
-                     ",\"text\":\"" + std::to_string(dropped) +
-                     " entries were dropped: the trace could not be written as fast as they came\"}\n"};
+    return {seq, NoteLine(seq, std::to_string(dropped) +
+                                   " entries were dropped: the trace could not be written as fast as they came") +
+                     "\n"};
 }
 
 void Body() {
@@ -171,12 +216,18 @@ bool StopThread(Writer& w, std::unique_lock<std::mutex>& lock, int timeoutMs) {
 }  // namespace
 
 uint64_t NextSeq() { return ++g_seq; }
+void ContinueSeq(uint64_t last) { g_seq = last; }
 
-void ConfigureWriter(const WriterSettings& settings, std::string (*header)(int file, uint64_t firstSeq)) {
+std::string TakenName(const std::string& path, int taken) {
+    return taken <= 1 ? path : WithSuffix(path, "-" + std::to_string(taken));
+}
+
+void ConfigureWriter(const WriterSettings& settings, HeaderLine header, const TracePosition& position) {
     Writer& w = State();
     std::lock_guard<std::mutex> guard(w.mutex);
     w.settings = settings;
     w.header = header;
+    w.position = position;
 }
 
 void AllowWriterThread(bool allowed) {
@@ -205,14 +256,18 @@ void FlushWriter(int timeoutMs) {
     StopThread(w, lock, timeoutMs);
 }
 
-void FinishWriter(const std::string& last, uint64_t seq, bool processEnding) {
+bool FinishWriter(const std::string& last, uint64_t seq, bool processEnding) {
     Writer& w = State();
     std::unique_lock<std::mutex> lock(w.mutex, std::defer_lock);
     // A thread that the process's end stopped may have held the lock.
-    if (processEnding ? !lock.try_lock() : (lock.lock(), false)) return;
+    if (processEnding ? !lock.try_lock() : (lock.lock(), false)) return false;
     w.threadsAllowed = false;
-    if (!processEnding && !StopThread(w, lock, 5000)) return;
-    if (w.settings.path.empty()) return;
+    if (!processEnding) {
+        if (!StopThread(w, lock, 5000)) return false;
+        // A thread that ended on its own, idle, is let go of too.
+        platform::ReapWriterThread();
+    }
+    if (w.settings.path.empty()) return true;
     std::deque<Line> lines;
     lines.swap(w.queue);
     lines.push_back({seq, last + "\n"});
@@ -221,6 +276,13 @@ void FinishWriter(const std::string& last, uint64_t seq, bool processEnding) {
     lock.unlock();
     for (const Line& line : lines) WriteLine(w, line);
     CloseFile(w);
+    return true;
+}
+
+TracePosition WriterPosition() {
+    Writer& w = State();
+    std::lock_guard<std::mutex> guard(w.mutex);
+    return w.position;
 }
 
 }  // namespace rec

@@ -96,6 +96,8 @@ private:
 
 // A note in the trace (and, when `report` is set, on stderr as well).
 void Note(const std::string& text, bool report = false);
+// The line of note `seq`.
+std::string NoteLine(uint64_t seq, const std::string& text);
 
 
 // ---- The session: configuration, target, lifetime --------------------------------------
@@ -123,19 +125,40 @@ void InstanceReleased();
 // A vendor instance that forwards its slots to `target` and records them.
 IZarnCommonForMTK* WrapInstance(IZarnCommonForMTK* target, uint64_t& number);
 
-// Milliseconds since the recorder was loaded.
+// Milliseconds since the recorder was first loaded in this process.
 double Now();
 
 // ---- The trace writer --------------------------------------------------------------------
 // Lines are queued by the calls and events and written by a thread of the
 // writer's own, so that no call waits for the file.  A file that cannot be
 // written is reported once; the lines are then dropped and the calls go on.
+//
+// Every file is created new, never through a link, and only a file the
+// writer created itself is ever opened again (the same file: its identity
+// is kept).  The first file takes the configured name, or that name with a
+// number (trace-2.jsonl, ...) when a file of that name exists already.
 struct WriterSettings {
-    std::string path;  // the first file; the others are numbered after it
+    std::string path;  // the configured first file; the others are numbered after it
     uint64_t maxFileBytes = 16u << 20;
     int keepFiles = 4;  // the first file and the newest keepFiles - 1 after it
 };
-void ConfigureWriter(const WriterSettings& settings, std::string (*header)(int file, uint64_t firstSeq));
+// Which file a file is, as the system tells it (device and inode; volume and file index).
+struct FileId {
+    uint64_t volume = 0, index = 0;
+    bool operator==(const FileId& other) const { return volume == other.volume && index == other.index; }
+};
+// Where the writer stands in its files, which a reload of the recorder in
+// the same process takes up again.
+struct TracePosition {
+    int taken = 0;  // the number the first file's name took (1: the configured name); 0: no file yet
+    int file = 0;   // the file being written
+    FileId id;      // and which file it is
+};
+// `header`: the header line of a file, given the first file's path as taken.
+using HeaderLine = std::string (*)(const std::string& first, int file, uint64_t firstSeq);
+void ConfigureWriter(const WriterSettings& settings, HeaderLine header, const TracePosition& position);
+// The first file's path when its name took `taken` (trace.jsonl, trace-2.jsonl, ...).
+std::string TakenName(const std::string& path, int taken);
 void Write(std::string line, uint64_t seq);
 // Waits up to `timeoutMs` until the queued lines are written, and ends the
 // writer's thread (a later line starts it again).
@@ -144,9 +167,14 @@ void FlushWriter(int timeoutMs);
 // being loaded or unloaded).
 void AllowWriterThread(bool allowed);
 // Writes the queued lines and `last` (entry `seq`) on the calling thread,
-// at unload.
-void FinishWriter(const std::string& last, uint64_t seq, bool processEnding);
+// at unload, and closes the file.  False when the writer's thread could not
+// be ended (it may still write).
+bool FinishWriter(const std::string& last, uint64_t seq, bool processEnding);
+// Where the writer stands, once FinishWriter has returned true.
+TracePosition WriterPosition();
 uint64_t NextSeq();
+// The entries go on after `last` (a reload).
+void ContinueSeq(uint64_t last);
 
 // ---- The platform's part -------------------------------------------------------------------
 namespace platform {
@@ -164,6 +192,12 @@ std::string JoinPath(const std::string& directory, const std::string& name);
 std::string ExpandEnvironment(const std::string& text);  // %NAME%
 uint64_t ThreadId();
 uint64_t ProcessId();
+// The process as no other process, earlier or later, is: its id and when it began.
+std::string ProcessIdentity();
+// Sets a variable of the process's environment.  `rewrite`: the variable
+// holds a value this process's recorder set, as long as `value`, which may
+// then be written in its place.
+void SetEnvironment(const char* name, const std::string& value, bool rewrite);
 std::string UtcTimestamp();  // 2025-01-02T10:11:12.345Z
 std::string FileStamp();     // 20250102-101112-345, local time
 uint32_t LastError();
@@ -181,7 +215,12 @@ void CloseLibrary(void* handle);
 
 // Files: the configuration, the trace.
 bool ReadFile(const std::string& path, std::string& text);
-void* OpenFile(const std::string& path, bool truncate, std::string& error);
+// Creates the file new, for appending, never through a link: `exists` is
+// set when the name is taken (by a file, a link or anything else).
+void* CreateNewFile(const std::string& path, FileId& id, bool& exists, std::string& error);
+// Opens the file `id` again for appending, through no link, and tells its
+// size; null when the name holds anything else.
+void* ReopenFile(const std::string& path, const FileId& id, uint64_t& size, std::string& error);
 bool WriteFile(void* file, const std::string& text, std::string& error);
 void CloseFile(void* file);
 void RemoveFile(const std::string& path);

@@ -3,14 +3,21 @@
 // trace holds every call and event with what was handed over either way.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <thread>
 
 #include "host_script.h"
 #include "vendor_records.h"
 #include "vendor_sdk.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -305,6 +312,242 @@ TEST_F(RecorderTest, ATargetThatLacksFunctionsLooksToTheAdapterAsLackingThem) {
         EXPECT_NE(notes.find(c.listed ? "lacks CMAPI_GetDeviceList" : "cannot load the target SDK"), std::string::npos)
             << notes;
     }
+}
+
+#if defined(_WIN32)
+std::string FileText(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::vector<std::string>& lines, const std::string& part) {
+    return static_cast<size_t>(
+        std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+// Where the parts of a 32-bit library file's export table lie in the file.
+struct ExportLayout {
+    size_t nt = 0, sections = 0, exportSection = 0;  // the section header that holds the table
+    size_t directory = 0;                            // IMAGE_EXPORT_DIRECTORY
+    size_t names = 0;                                // the names' addresses
+    size_t ordinals = 0;                             // the names' ordinals
+};
+
+bool Layout(const std::string& image, ExportLayout& layout) {
+    IMAGE_DOS_HEADER dos;
+    std::memcpy(&dos, image.data(), sizeof dos);
+    layout.nt = static_cast<size_t>(dos.e_lfanew);
+    IMAGE_NT_HEADERS32 headers;
+    std::memcpy(&headers, image.data() + layout.nt, sizeof headers);
+    layout.sections = layout.nt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + headers.FileHeader.SizeOfOptionalHeader;
+    auto offsetOf = [&](DWORD rva, size_t& offset, size_t* index) {
+        for (size_t i = 0; i < headers.FileHeader.NumberOfSections; ++i) {
+            IMAGE_SECTION_HEADER section;
+            std::memcpy(&section, image.data() + layout.sections + i * sizeof section, sizeof section);
+            if (rva >= section.VirtualAddress && rva - section.VirtualAddress < section.SizeOfRawData) {
+                offset = rva - section.VirtualAddress + section.PointerToRawData;
+                if (index) *index = layout.sections + i * sizeof section;
+                return true;
+            }
+        }
+        return false;
+    };
+    IMAGE_EXPORT_DIRECTORY exports;
+    DWORD rva = headers.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT].VirtualAddress;
+    if (!offsetOf(rva, layout.directory, &layout.exportSection)) return false;
+    std::memcpy(&exports, image.data() + layout.directory, sizeof exports);
+    return exports.NumberOfNames > 0 && offsetOf(exports.AddressOfNames, layout.names, nullptr) &&
+           offsetOf(exports.AddressOfNameOrdinals, layout.ordinals, nullptr);
+}
+
+void Put32(std::string& image, size_t offset, uint32_t value) { std::memcpy(&image[offset], &value, sizeof value); }
+void Put16(std::string& image, size_t offset, uint16_t value) { std::memcpy(&image[offset], &value, sizeof value); }
+
+// The handles this process holds to threads that have ended, as the system
+// lists them.
+size_t HandlesToEndedThreads() {
+    struct Entry {
+        USHORT process, creatorBackTrace;
+        UCHAR type, attributes;
+        USHORT handle;
+        PVOID object;
+        ULONG access;
+    };
+    using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<Query>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll"), "NtQuerySystemInformation")));
+    // A thread handle of the test's own tells which type the threads' are.
+    HANDLE known = OpenThread(THREAD_QUERY_INFORMATION, FALSE, GetCurrentThreadId());
+    std::vector<char> buffer(1 << 20);
+    ULONG needed = 0;
+    const ULONG kSystemHandleInformation = 16;
+    LONG status;
+    while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed)) ==
+           static_cast<LONG>(0xC0000004)) {  // STATUS_INFO_LENGTH_MISMATCH
+        buffer.resize(buffer.size() * 2);
+    }
+    CloseHandle(known);
+    EXPECT_EQ(status, 0);
+    ULONG count = 0;
+    std::memcpy(&count, buffer.data(), sizeof count);
+    const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+    const USHORT self = static_cast<USHORT>(GetCurrentProcessId());
+    int type = -1;
+    for (ULONG i = 0; i < count; ++i) {
+        if (entries[i].process == self && entries[i].handle == static_cast<USHORT>(reinterpret_cast<uintptr_t>(known))) {
+            type = entries[i].type;
+        }
+    }
+    EXPECT_NE(type, -1) << "the test's own thread handle is not listed";
+    size_t ended = 0;
+    for (ULONG i = 0; i < count; ++i) {
+        if (entries[i].process != self || entries[i].type != type) continue;
+        DWORD code = 0;
+        HANDLE thread = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(entries[i].handle));
+        ended += GetExitCodeThread(thread, &code) && code != STILL_ACTIVE;
+    }
+    return ended;
+}
+#endif
+
+// A target whose export table does not lie whole in its file is one that
+// lacks every function: the recorder reads no byte outside the file (on
+// 32-bit Windows a count times four used to wrap around), reports it once,
+// and the adapter sees what it sees beside an SDK without any function.
+TEST_F(RecorderTest, ATargetWhoseExportTableDoesNotParseIsRefusedAsLackingEverything) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "on Linux the system's loader reads the target; the recorder reads no export table";
+#else
+    using Patch = std::function<void(std::string&, const ExportLayout&)>;
+    struct Case {
+        const char* what;
+        Patch patch;
+    };
+    const size_t kNumberOfFunctions = offsetof(IMAGE_EXPORT_DIRECTORY, NumberOfFunctions);
+    const size_t kNumberOfNames = offsetof(IMAGE_EXPORT_DIRECTORY, NumberOfNames);
+    const size_t kAddressOfFunctions = offsetof(IMAGE_EXPORT_DIRECTORY, AddressOfFunctions);
+    const size_t kAddressOfNames = offsetof(IMAGE_EXPORT_DIRECTORY, AddressOfNames);
+    const size_t kAddressOfOrdinals = offsetof(IMAGE_EXPORT_DIRECTORY, AddressOfNameOrdinals);
+    const size_t kExportDirectory = offsetof(IMAGE_NT_HEADERS32, OptionalHeader.DataDirectory);
+    const Case cases[] = {
+        {"0x40000001 names (four bytes each: 4 in 32 bits)",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.directory + kNumberOfNames, 0x40000001); }},
+        {"0xFFFFFFFF names and functions",
+         [&](std::string& f, const ExportLayout& l) {
+             Put32(f, l.directory + kNumberOfNames, 0xFFFFFFFF);
+             Put32(f, l.directory + kNumberOfFunctions, 0xFFFFFFFF);
+         }},
+        {"0x40000001 functions",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.directory + kNumberOfFunctions, 0x40000001); }},
+        {"more names than functions",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.directory + kNumberOfFunctions, 1); }},
+        {"the names' addresses past the file's end",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.directory + kAddressOfNames, 0xFFFFFFF0); }},
+        {"the ordinals past the file's end",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.directory + kAddressOfOrdinals, 0xFFFFFFF0); }},
+        {"the functions past the file's end",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.directory + kAddressOfFunctions, 0x7FFFFFFF); }},
+        {"a name's address past the file's end",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.names, 0xFFFFFFFF); }},
+        {"an ordinal with no function", [&](std::string& f, const ExportLayout& l) { Put16(f, l.ordinals, 0xFFFF); }},
+        {"the export directory past the file's end",
+         [&](std::string& f, const ExportLayout& l) { Put32(f, l.nt + kExportDirectory, 0xFFFFFF00); }},
+        {"the PE header past the file's end",
+         [&](std::string& f, const ExportLayout&) { Put32(f, offsetof(IMAGE_DOS_HEADER, e_lfanew), 0x7FFFFFF0); }},
+        {"a negative PE header offset",
+         [&](std::string& f, const ExportLayout&) { Put32(f, offsetof(IMAGE_DOS_HEADER, e_lfanew), 0x80000000); }},
+        {"more sections than the file holds",
+         [&](std::string& f, const ExportLayout& l) {
+             Put16(f, l.nt + offsetof(IMAGE_NT_HEADERS32, FileHeader.NumberOfSections), 0xFFFF);
+         }},
+        {"an optional header too short for the export directory",
+         [&](std::string& f, const ExportLayout& l) {
+             Put16(f, l.nt + offsetof(IMAGE_NT_HEADERS32, FileHeader.SizeOfOptionalHeader), 0x20);
+         }},
+        {"the table's section placed where its offset wraps around",
+         [&](std::string& f, const ExportLayout& l) {
+             Put32(f, l.exportSection + offsetof(IMAGE_SECTION_HEADER, PointerToRawData), 0xFFFFFF00);
+         }},
+        {"the table's section longer than the file",
+         [&](std::string& f, const ExportLayout& l) {
+             Put32(f, l.exportSection + offsetof(IMAGE_SECTION_HEADER, SizeOfRawData), 0xFFFFFFF0);
+         }},
+        {"the file cut inside the names", [&](std::string& f, const ExportLayout& l) { f.resize(l.names + 6); }},
+    };
+    const std::string real = FileText(hostkit::JoinPath(hostkit::JoinPath(hostkit::ProgramDirectory(), "partial_sdk"),
+                                                        hostkit::kVendorFile));
+    ExportLayout layout;
+    ASSERT_TRUE(Layout(real, layout));
+    TempDir direct;
+    Stage(direct, Sdk::kEmpty);
+    const std::vector<Observation> expected = Session(direct, Sdk::kEmpty);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir recorded;
+        Stage(recorded, Sdk::kRecorderOfPartial);
+        std::string image = real;
+        c.patch(image, layout);
+        ASSERT_NE(image, real);
+        recorded.Write(TargetFile(), image);
+
+        // Loaded (where the recorder used to read out of bounds): every
+        // function missing, the target reported once on the debugger output.
+        TakeLog();
+        hostkit::Library library(recorded.File(hostkit::kVendorFile));
+        if (!library.IsOpen()) {
+            ADD_FAILURE() << "the recorder does not load: " << library.Error();
+            continue;
+        }
+#define EXPECT_MISSING(function, result, parameters) EXPECT_EQ(library.Symbol(#function), nullptr) << #function;
+        ZARN_VENDOR_FUNCTIONS(EXPECT_MISSING)
+#undef EXPECT_MISSING
+        library.Close();
+        std::vector<std::string> lines;
+        for (const LogLine& line : TakeLog()) lines.push_back(line.raw);
+        EXPECT_EQ(Count(lines, "MTKWimaxSDK recorder: cannot load the target SDK"), 1u) << testing::PrintToString(lines);
+
+        // The adapter's session is the one beside an SDK without any function.
+        ExpectSame(Session(recorded, Sdk::kRecorderOfPartial), expected);
+        vtrace::Trace trace = ReadTraceOrFail(RecorderTrace(recorded));
+        std::vector<std::string> notes;
+        size_t loads = 0;
+        for (const vtrace::Entry& entry : trace.entries) {
+            if (entry.kind == vtrace::Entry::kNote) notes.push_back(entry.text);
+            loads += entry.kind == vtrace::Entry::kEnd;
+        }
+        // One report a load.
+        EXPECT_GE(loads, 1u);
+        EXPECT_EQ(Count(notes, "cannot load the target SDK"), loads) << testing::PrintToString(notes);
+        ASSERT_NE(trace.Header(), nullptr);
+#define REC_TEST_ONE(function, result, parameters) +1
+        EXPECT_EQ(trace.Header()->lacking.size(), size_t{0 ZARN_VENDOR_FUNCTIONS(REC_TEST_ONE)});
+#undef REC_TEST_ONE
+    }
+#endif
+}
+
+// The writer's thread, ended on its own after an idle time, is let go of
+// when the recorder is unloaded: loads and unloads leave no handle to a
+// thread that has ended.
+TEST_F(RecorderTest, EachLoadLetsGoOfItsWriterThread) {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "a thread's handle is a Windows object";
+#else
+    TempDir dir;
+    Stage(dir, Sdk::kRecorder);
+    const size_t before = HandlesToEndedThreads();
+    const size_t kLoads = 6;
+    for (size_t i = 0; i < kLoads; ++i) {
+        hostkit::Library recorder(dir.File(hostkit::kVendorFile));
+        ASSERT_TRUE(recorder.IsOpen()) << recorder.Error();
+        auto version = recorder.Bind<vendor_api::CMAPI_GetVersion::Pointer>("CMAPI_GetVersion");
+        ASSERT_NE(version, nullptr);
+        version();  // the target is loaded, the writer's thread started
+        // Past the writer's idle time (250 ms), its thread ends on its own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(750));
+    }
+    EXPECT_EQ(HandlesToEndedThreads(), before);
+#endif
 }
 
 TEST_F(RecorderTest, ATraceThatCannotBeWrittenLeavesTheCallsAsTheyAre) {

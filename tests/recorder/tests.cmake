@@ -25,3 +25,10 @@ add_dependencies(trace_tool_test zarncm)
 zarn_add_test(trace_reader_test recorder/trace_reader_test.cpp)
 target_link_libraries(trace_reader_test PRIVATE zarn_trace)
 zarn_compares_timed_sessions(replay_test trace_tool_test)
+
+# The trace files across idle periods, releases and reloads, and links.
+zarn_add_test(recorder_files_test recorder/recorder_files_test.cpp recorder/host_script.cpp
+  zarncm/tool_run.cpp zarncm/zarncm_run.cpp)
+target_link_libraries(recorder_files_test PRIVATE zarn_trace)
+target_include_directories(recorder_files_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/zarncm)
+add_dependencies(recorder_files_test MTKWimaxRecorder zarncm)
