@@ -8,16 +8,16 @@ fail() {
 }
 
 # Reads the arguments --OPTION VALUE... of a test script into shell
-# variables.  SPEC names the options, blank-separated, each as OPTION (the
+# variables.  KNOWN names the options, blank-separated, each as OPTION (the
 # variable is OPTION with its dashes as underscores) or OPTION=VARIABLE; an
-# option not in SPEC, or one without a value, ends the script with 2.
-# Usage: read_options SPEC "$@"
+# option not in KNOWN, or one without a value, ends the script with 2.
+# Usage: read_options KNOWN "$@"
 read_options() {
-  local spec=" $1 " option entry variable
+  local known=" $1 " option entry variable
   shift
   while [ $# -gt 0 ]; do
     option="${1#--}"
-    entry="$(tr ' ' '\n' <<<"$spec" | grep -m1 -E "^$option(=|\$)")"
+    entry="$(tr ' ' '\n' <<<"$known" | grep -m1 -E "^$option(=|\$)")"
     if [ "${1:0:2}" != -- ] || [ -z "$entry" ]; then
       echo "$(basename "$0"): unknown argument $1" >&2
       exit 2
